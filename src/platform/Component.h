@@ -1,0 +1,84 @@
+#pragma once
+// Base of everything attached to a GameObject.
+//
+// Lifecycle, relative to the frame (see Engine.h for the frame order):
+//   Awake      once, when the component is added to an object that is active in the
+//              hierarchy, or later when its object first becomes active.
+//   OnEnable   right after Awake, and again whenever the component becomes enabled while
+//              its object is active (setEnabled(true), or the object being activated).
+//   Start      once, before the component's first FixedUpdate or Update: in the frame's
+//              start pass, or at the beginning of the physics or update pass that would
+//              otherwise be its first. A component made during a pass joins the next pass.
+//   FixedUpdate, Update, LateUpdate   per physics step / per frame while active and enabled.
+//   OnDisable  whenever it stops being enabled or its object is deactivated or destroyed.
+//   OnDestroy  last, in the end-of-frame pass that removes it, after OnDisable.
+//
+// Routines started here end when the component is destroyed or its object is
+// deactivated; stopRoutine / stopAllRoutines end them earlier.
+#include <cstdint>
+#include <string>
+
+#include "platform/Handle.h"
+#include "platform/Routine.h"
+
+namespace quellix::platform {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Anchored {
+public:
+    Component() { bindAnchor(static_cast<Component*>(this)); }
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Engine& engine() const { return *engine_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine: it runs at once until its first wait, then resumes in the
+    // routine pass of later frames (after Update, before LateUpdate).
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+protected:
+    // Platform components that only hold data for a backend (renderers, colliders,
+    // audio sources) switch this off so the frame passes skip them.
+    void disableCallbacks() { callbacks_ = false; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Physics contacts, delivered after each physics step (see Physics.h).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Physics;
+
+    GameObject* gameObject_ = nullptr;
+    Engine* engine_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
+    bool destroyPending_ = false;
+    bool callbacks_ = true;
+};
+
+}  // namespace quellix::platform

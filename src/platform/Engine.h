@@ -1,0 +1,144 @@
+#pragma once
+// The engine object: owns the scene's objects and every service, and runs frames.
+//
+// One frame (runFrame), in this order:
+//   1. time advances by the frame time; input is polled (Input::beginFrame, then sources);
+//   2. Start runs for every enabled component that has not started yet;
+//   3. physics: while the accumulator holds a fixed step (0.02 s; at most
+//      Time::kMaxStepsPerFrame steps, the rest of a backlog is dropped) every active
+//      component's FixedUpdate runs, the physics world steps, then trigger and collision
+//      contacts are delivered;
+//   4. Update of every active component;
+//   5. routines that are due are resumed;
+//   6. LateUpdate;
+//   7. rendering (the renderer backend, if any);
+//   8. end of frame: objects and components marked for destruction get OnDisable and
+//      OnDestroy (children before parents) and are freed; a requested scene load happens.
+// Every pass visits components in the order they were added, and only those that existed
+// when the pass began. Nothing throws across a frame: recoverable problems are log lines.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/SceneManager.h"
+#include "platform/TemplateRegistry.h"
+#include "platform/Time.h"
+
+namespace quellix::platform {
+
+class Physics;
+class SettingsStore;
+class Renderer;
+class AudioDevice;
+class Services;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    TemplateRegistry& templates() { return templates_; }
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    Physics& physics() { return *physics_; }
+
+    // Optional services; the engine runs without them (headless null backends).
+    SettingsStore* settings() const { return settings_; }
+    void setSettings(SettingsStore* s) { settings_ = s; }
+    Renderer* renderer() const { return renderer_; }
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    AudioDevice* audio() const { return audio_; }
+    void setAudio(AudioDevice* a) { audio_ = a; }
+    void addInputSource(InputSource* s) { inputSources_.push_back(s); }
+    void removeInputSource(InputSource* s);
+    // Services the game needs that are not engine features (ads, web, clock, device).
+    Services* services() const { return services_; }
+    void setServices(Services* s) { services_ = s; }
+
+    // --- objects -----------------------------------------------------------------
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Makes a new object tree from a named template; null and a log line when missing.
+    GameObject* instantiate(const std::string& templateName, const Vec3& position = Vec3(0.f),
+                            const Quat& rotation = kIdentity, GameObject* parent = nullptr);
+    // Marks an object and its descendants for destruction at the end of the frame.
+    void destroy(GameObject* obj);
+    void destroy(Component* c);
+    // Keeps an object (a root) alive across scene loads.
+    void keepAcrossLoads(GameObject* obj);
+
+    GameObject* findByName(const std::string& name) const;
+    GameObject* findByTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllByTag(const std::string& tag) const;
+    template <class T>
+    T* findComponent() const {
+        for (const auto& o : objects_)
+            if (!o->destroyPending_)
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // --- running -----------------------------------------------------------------
+    // Runs one frame of frameTime seconds (clamped to Time::kMaxFrameTime).
+    void runFrame(float frameTime);
+    // Loads a scene at once, outside a frame (start-up and tests).
+    bool loadSceneNow(const std::string& name);
+    long long frame() const { return time_.frameCount_; }
+    void setFixedDeltaTime(float dt) { time_.fixedDeltaTime_ = dt; }
+    // Drops the accumulated physics time (after a pause, a load, a stall).
+    void resetPhysicsAccumulator() { time_.accumulator_ = 0.0; }
+
+private:
+    friend class Component;
+    friend class GameObject;
+
+    void registerComponent(Component* c);
+    void activateComponent(Component* c);    // Awake / OnEnable as due
+    void deactivateComponent(Component* c);  // OnDisable, stop routines
+    void runPendingStarts();
+    void destroyPass();
+    void destroyObjectNow(GameObject* obj);
+    void applySceneLoad();
+    void releaseActivation();
+    template <class Fn>
+    void forEachLive(Fn&& fn);
+
+    Log log_;
+    Time time_;
+    Random random_;
+    Input input_;
+    TemplateRegistry templates_;
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    std::unique_ptr<Physics> physics_;
+    SettingsStore* settings_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    AudioDevice* audio_ = nullptr;
+    Services* services_ = nullptr;
+    std::vector<InputSource*> inputSources_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order, callback-bearing only
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    std::vector<Component*> deferredActivation_;
+    int activationHold_ = 0;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::uint64_t nextSerial_ = 1;
+};
+
+}  // namespace quellix::platform

@@ -1,0 +1,64 @@
+#include "platform/Transform.h"
+
+#include "platform/GameObject.h"
+
+namespace quellix::platform {
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(Mat4(1.f), localScale_);
+    if (const Transform* p = parent()) return p->localToWorld() * m;
+    return m;
+}
+
+Vec3 Transform::position() const {
+    if (const Transform* p = parent()) return p->transformPoint(localPosition_);
+    return localPosition_;
+}
+
+Quat Transform::rotation() const {
+    if (const Transform* p = parent()) return p->rotation() * localRotation_;
+    return localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    if (const Transform* p = parent()) return p->lossyScale() * localScale_;
+    return localScale_;
+}
+
+void Transform::setPosition(const Vec3& p) {
+    if (const Transform* par = parent()) localPosition_ = par->inverseTransformPoint(p);
+    else localPosition_ = p;
+}
+
+void Transform::setRotation(const Quat& q) {
+    if (const Transform* par = parent()) localRotation_ = glm::inverse(par->rotation()) * q;
+    else localRotation_ = q;
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-9f) return;
+    setRotation(LookRotation(dir, worldUp));
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
+    if (const Transform* par = parent()) return par->transformPoint(p);
+    return p;
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    Vec3 p = world;
+    if (const Transform* par = parent()) p = par->inverseTransformPoint(world);
+    p = glm::inverse(localRotation_) * (p - localPosition_);
+    const Vec3 s = localScale_;
+    return Vec3(s.x != 0.f ? p.x / s.x : 0.f, s.y != 0.f ? p.y / s.y : 0.f, s.z != 0.f ? p.z / s.z : 0.f);
+}
+
+}  // namespace quellix::platform

@@ -1,0 +1,53 @@
+#pragma once
+// Position, rotation and scale of a GameObject, local to its parent. World values are
+// computed through the parent chain on demand, so a parent's move is seen at once.
+#include "platform/Math.h"
+
+namespace quellix::platform {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(float s) { localScale_ = Vec3(s); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 right() const { return rotation() * kRight; }
+
+    // Turns the object so that its forward axis points at the target (world space).
+    void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
+    void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
+    void rotate(const Quat& localDelta) { localRotation_ = localRotation_ * localDelta; }
+
+    // Model matrix from local to world space.
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+};
+
+}  // namespace quellix::platform
