@@ -15,7 +15,9 @@
 //   8. end of frame: objects and components marked for destruction get OnDisable and
 //      OnDestroy (children before parents) and are freed; a requested scene load happens.
 // Every pass visits components in the order they were added, and only those that existed
-// when the pass began. Nothing throws across a frame: recoverable problems are log lines.
+// when the pass began. An object marked for destruction gets no further callbacks in the
+// frame of the request (but is still there, and handles to it still read as set, until
+// the end-of-frame pass). Nothing throws across a frame: recoverable problems are log lines.
 #include <memory>
 #include <string>
 #include <vector>

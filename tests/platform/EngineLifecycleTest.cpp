@@ -1,0 +1,246 @@
+// Lifecycle order, frame order, destruction and scene loads, observed through a probe
+// component that records every callback it receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+using namespace quellix::platform;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> onStart;
+
+protected:
+    void rec(const char* what) { g_calls.push_back(name + "." + what); }
+    void Awake() override { rec("Awake"); }
+    void OnEnable() override { rec("OnEnable"); }
+    void Start() override {
+        rec("Start");
+        if (onStart) onStart(*this);
+    }
+    void FixedUpdate() override { rec("FixedUpdate"); }
+    void Update() override {
+        rec("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override { rec("LateUpdate"); }
+    void OnDisable() override { rec("OnDisable"); }
+    void OnDestroy() override { rec("OnDestroy"); }
+};
+
+struct EngineTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { g_calls.clear(); }
+    std::vector<std::string> take() { return std::exchange(g_calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(EngineTest, FrameRunsCallbacksInOrder) {
+    engine.createObject("a")->addComponent<Probe>("a");
+    EXPECT_EQ(take(), (Calls{"a.Awake", "a.OnEnable"}));
+    engine.runFrame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(take(), (Calls{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    engine.runFrame(0.01f);  // half a step: no FixedUpdate this frame
+    EXPECT_EQ(take(), (Calls{"a.Update", "a.LateUpdate"}));
+    engine.runFrame(0.01f);
+    EXPECT_EQ(take(), (Calls{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(EngineTest, LongFrameIsClampedAndStepsCapped) {
+    engine.createObject("a")->addComponent<Probe>("a");
+    engine.runFrame(5.f);  // clamped to 0.1 s: five steps
+    int fixed = 0;
+    for (auto& c : take()) fixed += c == "a.FixedUpdate";
+    EXPECT_EQ(fixed, 5);
+    EXPECT_NEAR(engine.time().time(), Time::kMaxFrameTime, 1e-6);
+}
+
+TEST_F(EngineTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+    auto* a = engine.createObject("a")->addComponent<Probe>("a");
+    a->onUpdate = [this](Probe& p) {
+        if (p.engine().frame() == 1) p.engine().createObject("b")->addComponent<Probe>("b");
+    };
+    engine.runFrame(0.01f);
+    EXPECT_EQ(take(), (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "b.Awake", "b.OnEnable", "a.LateUpdate"}));
+    engine.runFrame(0.01f);
+    EXPECT_EQ(take(), (Calls{"b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                             "b.LateUpdate"}));
+}
+
+TEST_F(EngineTest, DisabledComponentIsAwakeButNotEnabledOrStarted) {
+    auto* o = engine.createObject("a");
+    auto* p = o->addComponent<Probe>("a");
+    take();
+    p->setEnabled(false);
+    p->setEnabled(true);
+    p->setEnabled(true);  // no change, no callback
+    EXPECT_EQ(take(), (Calls{"a.OnDisable", "a.OnEnable"}));
+    o->setActive(false);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(take(), (Calls{"a.OnDisable"}));
+    o->setActive(true);
+    engine.runFrame(0.01f);
+    EXPECT_EQ(take(), (Calls{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(EngineTest, InactiveParentDefersAwakeUntilActivated) {
+    auto* parent = engine.createObject("p");
+    parent->setActive(false);
+    auto* child = engine.createObject("c", parent);
+    child->addComponent<Probe>("c");
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(take(), (Calls{"c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(EngineTest, DestructionHappensAtEndOfFrameChildrenFirst) {
+    auto* parent = engine.createObject("p");
+    parent->addComponent<Probe>("p");
+    auto* child = engine.createObject("c", parent);
+    child->addComponent<Probe>("c");
+    Handle<GameObject> hp(parent), hc(child);
+    engine.runFrame(0.01f);
+    take();
+    auto* killer = engine.createObject("k")->addComponent<Probe>("k");
+    bool handleSetAfterRequest = false;
+    killer->onUpdate = [&](Probe& p) {
+        p.engine().destroy(parent);
+        handleSetAfterRequest = static_cast<bool>(hp);
+    };
+    engine.runFrame(0.01f);
+    const Calls calls = take();
+    // Objects ahead of the requester still updated; after the request nothing of the
+    // doomed tree runs, and teardown comes last, children first.
+    const Calls expected{"k.Awake",  "k.OnEnable", "k.Start",  "p.FixedUpdate", "c.FixedUpdate", "k.FixedUpdate",
+                         "p.Update", "c.Update",   "k.Update", "k.LateUpdate",
+                         "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(handleSetAfterRequest);  // handles read empty only once the object is gone
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(engine.findByName("c"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyedBeforeStartNeverStarts) {
+    auto* o = engine.createObject("a");
+    o->addComponent<Probe>("a");
+    engine.destroy(o);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(take(), (Calls{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(EngineTest, FindByTagInCreationOrderAndByName) {
+    auto* a = engine.createObject("a");
+    auto* b = engine.createObject("b");
+    auto* c = engine.createObject("c", a);
+    for (auto* o : {c, b, a}) o->setTag("ball");
+    const std::vector<GameObject*> expected{a, b, c};
+    EXPECT_EQ(engine.findAllByTag("ball"), expected);
+    b->setActive(false);
+    EXPECT_EQ(engine.findAllByTag("ball"), (std::vector<GameObject*>{a, c}));
+    EXPECT_EQ(engine.findByName("c"), c);
+    EXPECT_EQ(a->find("c"), c);
+    EXPECT_EQ(engine.findByName("zzz"), nullptr);
+}
+
+TEST_F(EngineTest, SceneLoadDestroysAllButSurvivorsAndNotifies) {
+    int built = 0;
+    engine.scenes().add("Menu", 0, [&](Engine& e) {
+        ++built;
+        e.createObject("menu_root")->addComponent<Probe>("m");
+    });
+    engine.scenes().add("GameScene", 1, [&](Engine& e) { e.createObject("game_root")->addComponent<Probe>("g"); });
+    struct Listener {
+        std::vector<std::string> seen;
+        void onLoaded(const std::string& n, int i) { seen.push_back(n + ":" + std::to_string(i)); }
+    } listener;
+    engine.scenes().sceneLoaded.attach<&Listener::onLoaded>(&listener);
+
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    auto* keeper = engine.createObject("keeper");
+    engine.keepAcrossLoads(keeper);
+    engine.runFrame(0.01f);
+    take();
+    EXPECT_TRUE(engine.scenes().load(1));
+    EXPECT_NE(engine.findByName("menu_root"), nullptr);  // not before the end of the frame
+    engine.runFrame(0.01f);
+    const Calls calls = take();
+    const Calls tail(calls.end() - 4, calls.end());
+    EXPECT_EQ(tail, (Calls{"m.OnDisable", "m.OnDestroy", "g.Awake", "g.OnEnable"}));
+    EXPECT_EQ(engine.findByName("menu_root"), nullptr);
+    EXPECT_NE(engine.findByName("game_root"), nullptr);
+    EXPECT_EQ(engine.findByName("keeper"), keeper);
+    EXPECT_EQ(engine.scenes().activeName(), "GameScene");
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"Menu:0", "GameScene:1"}));
+    EXPECT_NEAR(engine.time().timeSinceLevelLoad(), 0.f, 1e-6);
+    engine.runFrame(0.25f);
+    EXPECT_NEAR(engine.time().timeSinceLevelLoad(), 0.1f, 1e-5);  // clamped frame
+
+    EXPECT_FALSE(engine.scenes().load("Nowhere"));
+    EXPECT_TRUE(engine.log().contains("Scene not found: \"Nowhere\""));
+    engine.scenes().sceneLoaded.detach<&Listener::onLoaded>(&listener);
+}
+
+TEST_F(EngineTest, TemplatesBuildTreesPlacedBeforeTheyWake) {
+    struct Placed : Component {
+        Vec3 seenAtAwake{-1.f};
+        int value = 0;
+        int valueAtAwake = -1;
+        void Awake() override {
+            seenAtAwake = transform().position();
+            valueAtAwake = value;
+        }
+    };
+    engine.templates().add("Thing", [](Engine& e) {
+        auto* root = e.createObject("Thing");
+        root->addComponent<Placed>()->value = 7;
+        e.createObject("Child", root);
+        return root;
+    });
+    GameObject* t = engine.instantiate("Thing", Vec3(1, 2, 3));
+    ASSERT_NE(t, nullptr);
+    auto* p = t->getComponent<Placed>();
+    EXPECT_EQ(p->seenAtAwake, Vec3(1, 2, 3));
+    EXPECT_EQ(p->valueAtAwake, 7);
+    ASSERT_NE(t->find("Child"), nullptr);
+    EXPECT_EQ(t->find("Child")->transform().position(), Vec3(1, 2, 3));
+
+    EXPECT_EQ(engine.instantiate("paths/Path_99"), nullptr);
+    EXPECT_TRUE(engine.log().contains("Missing template \"paths/Path_99\""));
+}
+
+TEST_F(EngineTest, TransformWorldAndLocal) {
+    auto* parent = engine.createObject("p");
+    parent->transform().setLocalPosition(Vec3(10, 0, 0));
+    parent->transform().setLocalRotation(AngleAxisDegrees(90, kUp));
+    parent->transform().setLocalScale(2.f);
+    auto* child = engine.createObject("c", parent);
+    child->transform().setLocalPosition(Vec3(0, 0, 1));
+    const Vec3 wp = child->transform().position();
+    EXPECT_NEAR(wp.x, 12.f, 1e-5);  // +z turned to +x, scaled by 2
+    EXPECT_NEAR(wp.z, 0.f, 1e-5);
+    child->transform().setPosition(Vec3(10, 0, 4));
+    EXPECT_NEAR(child->transform().localPosition().x, -2.f, 1e-5);
+    child->setParent(nullptr);
+    EXPECT_NEAR(child->transform().position().z, 4.f, 1e-5);
+    EXPECT_NEAR(child->transform().localScale().x, 2.f, 1e-5);
+
+    auto* looker = engine.createObject("l");
+    looker->transform().lookAt(Vec3(0, 0, -5));
+    const Vec3 f = looker->transform().forward();
+    EXPECT_NEAR(f.z, -1.f, 1e-5);
+}
+
+}  // namespace
