@@ -1,3 +1,53 @@
+// quellix: picks the window or the headless loop and runs the game.
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() { return 0; }
+#include "CommandLine.h"
+#include "content/GameContent.h"
+#include "platform/Engine.h"
+
+namespace {
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int runHeadless(const quellix::app::Options& o) {
+    quellix::platform::Engine engine;
+    engine.log().setEcho(o.log);
+    engine.random().setSeed(o.seed);
+    quellix::GameContent::registerAll(engine);
+    engine.loadSceneNow("Menu");
+    const long long frames = o.frames.value_or(0);
+    for (long long i = 0; i < frames; ++i) engine.runFrame(o.frameDt);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = quellix::app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "quellix: " << parsed.error << "\n" << quellix::app::usageText();
+        return 2;
+    }
+    const auto& o = parsed.options;
+    if (o.help) {
+        std::cout << quellix::app::usageText();
+        return 0;
+    }
+    if (o.headless) return runHeadless(o);
+    if (!displayAvailable()) {
+        std::cerr << "quellix: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set);"
+                     " run with --headless, or start it from a desktop session\n";
+        return 2;
+    }
+    std::cerr << "quellix: the window is not available in this build yet; run with --headless\n";
+    return 2;
+}

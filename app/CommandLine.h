@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the quellix executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quellix::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<long long> frames;  // run this many frames, then exit
+    float frameDt = 1.f / 72.f;       // fixed frame time of headless runs
+    unsigned long long seed = 1;
+    std::string dataDir;              // empty: the user's data directory
+    bool log = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace quellix::app

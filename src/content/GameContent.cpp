@@ -1,0 +1,13 @@
+#include "content/GameContent.h"
+
+#include "platform/Engine.h"
+
+namespace quellix {
+
+void GameContent::registerAll(platform::Engine& engine) {
+    auto& scenes = engine.scenes();
+    scenes.add("Menu", 0, [](platform::Engine& e) { e.createObject("Menu"); });
+    scenes.add("GameScene", 1, [](platform::Engine& e) { e.createObject("GameScene"); });
+}
+
+}  // namespace quellix

@@ -1,0 +1,12 @@
+#include "model/LevelShared.h"
+
+#include "model/Level.h"
+
+namespace quellix {
+
+int LevelShared::levelType() {
+    const Level* l = _Level.get();
+    return l ? l->Level_type : 0;
+}
+
+}  // namespace quellix
