@@ -4,11 +4,18 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Physics.h"
+#include "platform/RenderWorld.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 
 namespace quellix::platform {
 
-Engine::Engine() : physics_(std::make_unique<Physics>(*this)) { scenes_.engine_ = this; }
+Engine::Engine()
+    : physics_(std::make_unique<Physics>(*this)),
+      renderWorld_(std::make_unique<RenderWorld>()),
+      sounds_(std::make_unique<SoundBank>(log_)) {
+    scenes_.engine_ = this;
+}
 
 Engine::~Engine() {
     // Tear the scene down in order so that every OnDisable / OnDestroy still sees a

@@ -38,7 +38,9 @@ class Physics;
 class SettingsStore;
 class Renderer;
 class AudioDevice;
-class Services;
+struct Services;
+class RenderWorld;
+class SoundBank;
 
 class Engine {
 public:
@@ -56,6 +58,10 @@ public:
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
     Physics& physics() { return *physics_; }
+    // What the presentation backends read: the scene's renderers, cameras, UI, named
+    // meshes and textures (RenderWorld.h), and the sound clips by name (SoundBank.h).
+    RenderWorld& renderWorld() { return *renderWorld_; }
+    SoundBank& sounds() { return *sounds_; }
 
     // Optional services; the engine runs without them (headless null backends).
     SettingsStore* settings() const { return settings_; }
@@ -126,6 +132,8 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::unique_ptr<Physics> physics_;
+    std::unique_ptr<RenderWorld> renderWorld_;
+    std::unique_ptr<SoundBank> sounds_;
     SettingsStore* settings_ = nullptr;
     Renderer* renderer_ = nullptr;
     AudioDevice* audio_ = nullptr;

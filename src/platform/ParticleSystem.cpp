@@ -1,0 +1,143 @@
+#include "platform/ParticleSystem.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/Engine.h"
+#include "platform/RenderWorld.h"
+
+namespace quellix::platform {
+
+ParticleSystem::ParticleSystem(int capacity) { pool_.resize(static_cast<std::size_t>(std::max(capacity, 1))); }
+
+void ParticleSystem::Awake() {
+    // Each system its own stream, seeded from its object's serial so runs repeat.
+    rng_ = static_cast<std::uint32_t>(gameObject().serial() * 2654435761u) | 1u;
+}
+
+void ParticleSystem::OnEnable() {
+    RenderWorld::addTo(engine().renderWorld().particleSystems, this);
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::OnDisable() { RenderWorld::removeFrom(engine().renderWorld().particleSystems, this); }
+
+void ParticleSystem::play() {
+    if (playing_ && emitting_) return;
+    playing_ = emitting_ = true;
+    cycleTime_ = 0.f;
+    rateCarry_ = distanceCarry_ = 0.f;
+    havePrevious_ = false;
+    if (burstCount > 0) emit(burstCount);
+}
+
+void ParticleSystem::stop(bool clearParticles) {
+    playing_ = emitting_ = false;
+    if (clearParticles) count_ = 0;
+}
+
+float ParticleSystem::random01() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+Vec3 ParticleSystem::randomDirection() {
+    const float z = random01() * 2.f - 1.f;
+    const float a = random01() * 2.f * std::numbers::pi_v<float>;
+    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+    return Vec3(r * std::cos(a), r * std::sin(a), z);
+}
+
+void ParticleSystem::emit(int n) {
+    if (!gameObject().activeInHierarchy()) return;
+    const Transform& t = transform();
+    const Vec3 origin = t.position();
+    const Quat rotation = t.rotation();
+    for (int i = 0; i < n; ++i) spawn(origin, rotation);
+}
+
+void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
+    if (count_ >= capacity()) return;
+    Particle& p = pool_[static_cast<std::size_t>(count_++)];
+    auto vary = [this](float v) { return v * (1.f + randomness * (random01() * 2.f - 1.f)); };
+    Vec3 dir;
+    if (shape == ParticleShape::Cone) {
+        // Uniform over the spherical cap around +z.
+        const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.f, 180.f)));
+        const float z = 1.f - random01() * (1.f - cosMax);
+        const float a = random01() * 2.f * std::numbers::pi_v<float>;
+        const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+        dir = rotation * Vec3(r * std::cos(a), r * std::sin(a), z);
+    } else {
+        dir = randomDirection();
+    }
+    p.position = origin + (shapeRadius > 0.f ? dir * shapeRadius * random01() : Vec3(0.f));
+    p.velocity = dir * vary(startSpeed);
+    p.color = startColor;
+    p.size = std::max(0.f, vary(startSize));
+    p.age = 0.f;
+    p.lifetime = std::max(1e-3f, vary(lifetime));
+}
+
+void ParticleSystem::LateUpdate() {
+    const float dt = engine().time().frameDeltaTime();
+    simulate(dt);
+    if (!emitting_) {
+        if (playing_ && count_ == 0 && !looping) playing_ = false;
+        return;
+    }
+    const Transform& t = transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    cycleTime_ += dt;
+    float emitTime = dt;
+    if (cycleTime_ >= duration) {
+        if (looping) {
+            // Next cycle: repeat the burst, keep the rate running.
+            cycleTime_ = duration > 0.f ? std::fmod(cycleTime_, duration) : 0.f;
+            if (burstCount > 0) emit(burstCount);
+        } else {
+            emitTime = std::max(0.f, dt - (cycleTime_ - duration));
+            emitting_ = false;
+        }
+    }
+    rateCarry_ += rateOverTime * emitTime;
+    int n = static_cast<int>(rateCarry_);
+    rateCarry_ -= static_cast<float>(n);
+    if (rateOverDistance > 0.f) {
+        if (havePrevious_) distanceCarry_ += glm::length(pos - previousPosition_) * rateOverDistance;
+        const int d = static_cast<int>(distanceCarry_);
+        distanceCarry_ -= static_cast<float>(d);
+        // Spread distance-driven particles along the path moved, so a fast trail has no gaps.
+        for (int i = 0; i < d; ++i) {
+            const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(d);
+            spawn(havePrevious_ ? Lerp(previousPosition_, pos, f) : pos, rot);
+        }
+    }
+    previousPosition_ = pos;
+    havePrevious_ = true;
+    for (int i = 0; i < n; ++i) spawn(pos, rot);
+    if (!emitting_ && count_ == 0) playing_ = false;
+}
+
+void ParticleSystem::simulate(float dt) {
+    const float keep = std::max(0.f, 1.f - drag * dt);
+    int i = 0;
+    while (i < count_) {
+        Particle& p = pool_[static_cast<std::size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            // Swap the last live particle in: order does not matter for additive glow.
+            p = pool_[static_cast<std::size_t>(--count_)];
+            continue;
+        }
+        p.velocity.y -= gravity * dt;
+        p.velocity *= keep;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+}
+
+}  // namespace quellix::platform
