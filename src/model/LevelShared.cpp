@@ -4,6 +4,8 @@
 
 namespace quellix {
 
+Level* LevelShared::currentLevel() { return _Level.get(); }
+
 int LevelShared::levelType() {
     const Level* l = _Level.get();
     return l ? l->Level_type : 0;

@@ -83,6 +83,9 @@ public:
     static inline int StarsColected = 0;    // stars of the last level; -1 = none to credit
     static inline int StarChest_Stars = 0;  // star chest fill, mirrored from the store
 
+    // Power is not taken or given while this is set (the menu's switch; on unless changed).
+    static inline bool infinite_power = true;
+
     // --- state of the running level ----------------------------------------------------
     static inline Handle<LevelManager> instance, lm;
     static inline Handle<Level> _Level;
@@ -118,9 +121,12 @@ public:
     static inline int Click_me_id = 0;
     // Shooting level: spheres destroyed by a matching hit (the shooting controller's count).
     static inline int ShootedSpheres = 0;
+    // The pointer input's pause flag (csClick::isPaused names it); kept here so the
+    // spheres, which sit below the input layer, can ignore clicks while it is set.
+    static inline bool isPaused = false;
 
     // The running level's definition, when a level scene is up (null in the menu).
-    static Level* currentLevel() { return _Level.get(); }
+    static Level* currentLevel();
     // The running level's type, 0 when no level definition exists.
     static int levelType();
 };
