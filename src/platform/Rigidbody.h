@@ -1,6 +1,20 @@
 #pragma once
 // A body the physics world moves: gravity on or off, linear and angular drag,
-// velocity and angular velocity, forces. It takes the colliders of its own object.
+// velocity and angular velocity, forces. It takes the colliders of its own object
+// (not those of its children); its center of mass is the object's origin.
+//
+// Each step of dt, in this order: v /= 1 + drag·dt and ω /= 1 + angularDrag·dt;
+// v += (F/m + g)·dt and ω += I⁻¹·τ·dt from the forces added since the last step;
+// contacts are resolved; the pose advances by v·dt and ω·dt.
+//
+// A kinematic body (and a dynamic one that is disabled) is not moved by the world: its
+// colliders follow the object's transform like those of an object without a body, and
+// forces on it are ignored. Velocities set while it is not simulated are kept and used
+// when it becomes simulated, and so are Impulse and VelocityChange kicks on a disabled
+// dynamic body (a torque impulse excepted: without colliders in the world it has no
+// inertia); becoming kinematic zeroes them.
+// Bad values (non-positive or non-finite mass, negative or non-finite drag, non-finite
+// vectors) are refused with a log line and the previous state is kept.
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -33,24 +47,24 @@ public:
     void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
 
-    void* backendData = nullptr;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class Physics;
+    bool validVector(const Vec3& v, const char* what) const;
+
     float mass_ = 1.f;
     bool useGravity_ = true;
     bool kinematic_ = false;
     float drag_ = 0.f;
     float angularDrag_ = 0.05f;
+    // The velocities while no simulated body holds them.
     Vec3 velocity_{0.f};
     Vec3 angularVelocity_{0.f};
-    Vec3 pendingForce_{0.f};
-    Vec3 pendingTorque_{0.f};
     bool inWorld_ = false;
+    void* backend_ = nullptr;  // owned by the physics world
 };
 
 }  // namespace quellix::platform
