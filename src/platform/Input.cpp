@@ -26,6 +26,7 @@ void Input::beginFrame() {
     desktop.buttonPressed = {};
     desktop.buttonReleased = {};
     desktop.virtualButtonsPressed = {};
+    desktop.keysPressed.reset();
     desktop.scroll = 0.f;
     desktop.backPressed = desktop.fullscreenToggled = false;
 }

@@ -3,6 +3,7 @@
 // active input sources: the VR input service and the desktop devices. "Pressed" and
 // "released" hold for exactly the frame in which the change was seen.
 #include <array>
+#include <bitset>
 #include <string>
 
 #include "platform/Math.h"
@@ -40,6 +41,15 @@ struct DesktopState {
     bool virtualHeld(const std::string& name) const;
     bool virtualPressed(const std::string& name) const;
     std::array<bool, 8> virtualButtonsHeld{}, virtualButtonsPressed{};
+
+    // Keyboard, by key code: lowercase ASCII for keys that have one ('a', '7', ' ',
+    // '\r' Enter, '\t', '\b' Backspace, 27 Escape) and the kKey codes for the rest.
+    static constexpr int kKeyUp = 128, kKeyDown = 129, kKeyLeft = 130, kKeyRight = 131, kKeyShift = 132,
+                         kKeyCtrl = 133, kKeyAlt = 134, kKeyF1 = 140;  // F1..F12 = kKeyF1 + 0..11
+    static constexpr int kKeyCount = 160;
+    std::bitset<kKeyCount> keysHeld, keysPressed;
+    bool keyHeld(int key) const { return key >= 0 && key < kKeyCount && keysHeld[static_cast<std::size_t>(key)]; }
+    bool keyPressed(int key) const { return key >= 0 && key < kKeyCount && keysPressed[static_cast<std::size_t>(key)]; }
 };
 
 struct Input {

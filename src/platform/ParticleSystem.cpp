@@ -17,7 +17,14 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
     RenderWorld::addTo(engine().renderWorld().particleSystems, this);
-    if (playOnAwake) play();
+    // A system made in code gets its fields set after it is added (and enabled), so
+    // the automatic start waits for Start; later enables start it at once.
+    if (playOnAwake && started_) play();
+}
+
+void ParticleSystem::Start() {
+    started_ = true;
+    if (playOnAwake && !playing_) play();
 }
 
 void ParticleSystem::OnDisable() { RenderWorld::removeFrom(engine().renderWorld().particleSystems, this); }

@@ -51,7 +51,7 @@ public:
     int burstCount = 0;             // at the start of every cycle
     float duration = 1.f;
     bool looping = true;
-    bool playOnAwake = true;        // play() whenever enabled
+    bool playOnAwake = true;        // play() on Start, and whenever enabled again
     ParticleShape shape = ParticleShape::Sphere;
     float shapeRadius = 0.f;
     float coneAngle = 25.f;         // degrees, for ParticleShape::Cone
@@ -83,6 +83,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void LateUpdate() override;
 
@@ -95,6 +96,7 @@ private:
     std::vector<Particle> pool_;
     int count_ = 0;
     bool playing_ = false, emitting_ = false;
+    bool started_ = false;
     float cycleTime_ = 0.f;
     float rateCarry_ = 0.f, distanceCarry_ = 0.f;
     bool havePrevious_ = false;

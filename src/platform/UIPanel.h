@@ -18,7 +18,7 @@ public:
 
     bool background = true;
     Color edgeColor{0.35f, 0.85f, 1.f, 0.9f};
-    float edgeWidth = 3.f;      // panel units
+    float edgeWidth = 4.f;      // panel units
     float cornerRadius = 24.f;  // panel units
 
 private:

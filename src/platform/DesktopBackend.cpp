@@ -1,0 +1,89 @@
+#include "platform/DesktopBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/GlRenderer.h"
+#include "platform/Log.h"
+#include "platform/OpenAlAudio.h"
+#include "platform/SdlWindow.h"
+
+namespace quellix::platform {
+
+DesktopBackend::DesktopBackend() = default;
+
+DesktopBackend::~DesktopBackend() { close(); }
+
+bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log) {
+    close();
+    log_ = &log;
+    window_ = std::make_unique<SdlWindow>(log);
+    if (!window_->open(options)) {
+        window_.reset();
+        return false;
+    }
+    renderer_ = std::make_unique<GlRenderer>(log);
+    if (!renderer_->init(options.msaa)) {
+        renderer_.reset();
+        window_.reset();
+        return false;
+    }
+    renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
+    if (options.audio) {
+        audio_ = std::make_unique<OpenAlAudio>(log);
+        if (!audio_->open()) audio_.reset();
+    }
+    engine_ = &engine;
+    engine.setRenderer(renderer_.get());
+    if (audio_) engine.setAudio(audio_.get());
+    engine.addInputSource(window_.get());
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool DesktopBackend::pump() {
+    if (!engine_) return false;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::uint64_t begin = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(begin - last_) / freq;
+    // The first frame and frames after a stall run with a sane step; the engine also clamps.
+    if (dt <= 0.0 || dt > 0.25) dt = 1.0 / 60.0;
+    last_ = begin;
+    renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
+    engine_->runFrame(static_cast<float>(dt));
+    window_->swap();
+    if (const int cap = engine_->time().targetFrameRate(); cap > 0) {
+        const double target = 1.0 / cap;
+        for (;;) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
+            if (spent >= target) break;
+            const double left = target - spent;
+            // Sleep most of the wait, then spin the last millisecond for an even pace.
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        }
+    }
+    lastFrame_ = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
+    return !window_->quitRequested();
+}
+
+bool DesktopBackend::screenshot(const std::string& path) {
+    if (!renderer_) {
+        if (log_) log_->write("Screenshot: no window is open");
+        return false;
+    }
+    return renderer_->screenshot(path);
+}
+
+void DesktopBackend::close() {
+    if (engine_) {
+        if (engine_->renderer() == renderer_.get()) engine_->setRenderer(nullptr);
+        if (audio_ && engine_->audio() == audio_.get()) engine_->setAudio(nullptr);
+        engine_->removeInputSource(window_.get());
+        engine_ = nullptr;
+    }
+    audio_.reset();
+    renderer_.reset();  // GL objects go while the context still exists
+    window_.reset();
+}
+
+}  // namespace quellix::platform

@@ -1,0 +1,59 @@
+#pragma once
+// Everything the desktop game needs around the engine, in one object for the app: the
+// SDL window with its input, the GL renderer and the OpenAL audio, wired into an Engine.
+//
+//   DesktopBackend desktop;
+//   if (!desktop.open(options, engine, engine.log())) { /* fall back or exit */ }
+//   while (desktop.pump()) {}
+//
+// pump() runs one frame: the engine's frame with the real elapsed time (input is polled
+// inside it, first; rendering and audio in its step 7), then the buffer swap, then a wait
+// so frames are at least 1 / Time::targetFrameRate apart when a cap is set. It returns
+// false once the window was closed. close() (or the destructor) unhooks everything from
+// the engine, so the engine may outlive the backend.
+#include <memory>
+#include <string>
+
+#include "platform/WindowOptions.h"
+
+namespace quellix::platform {
+
+class Engine;
+class GlRenderer;
+class Log;
+class OpenAlAudio;
+class SdlWindow;
+
+class DesktopBackend {
+public:
+    DesktopBackend();
+    ~DesktopBackend();
+    DesktopBackend(const DesktopBackend&) = delete;
+    DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+    // false (with log lines saying why) when no window or GL 3.3 context can be had;
+    // audio never makes it fail.
+    bool open(const WindowOptions& options, Engine& engine, Log& log);
+    bool pump();
+    // Writes the last finished frame as PNG; false and a log line on failure.
+    bool screenshot(const std::string& path);
+    void close();
+    bool isOpen() const { return engine_ != nullptr; }
+
+    SdlWindow* window() const { return window_.get(); }
+    GlRenderer* renderer() const { return renderer_.get(); }
+    OpenAlAudio* audio() const { return audio_.get(); }
+    // Wall-clock seconds of the last pump (frame, swap and wait).
+    double lastFrameSeconds() const { return lastFrame_; }
+
+private:
+    Engine* engine_ = nullptr;
+    Log* log_ = nullptr;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<OpenAlAudio> audio_;
+    std::uint64_t last_ = 0;
+    double lastFrame_ = 0.0;
+};
+
+}  // namespace quellix::platform

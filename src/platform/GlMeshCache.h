@@ -1,0 +1,42 @@
+#pragma once
+// GPU copies of MeshData: uploaded on first use, re-uploaded when the data's revision
+// changes, freed once the MeshData itself is gone (checked every few hundred frames).
+// Each mesh has its own vertex array with the per-instance attributes of the mesh
+// shaders enabled; bindInstances points them at a slice of the frame's instance buffer.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/MeshData.h"
+
+namespace quellix::platform {
+
+class GlMeshCache {
+public:
+    struct Entry {
+        std::weak_ptr<const MeshData> source;
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+        std::uint64_t revision = 0;
+    };
+
+    GlMeshCache() = default;
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    // Null for an empty mesh.
+    const Entry* get(const std::shared_ptr<const MeshData>& mesh);
+    // Points the instance attributes (locations 3..9: model matrix, color, emission,
+    // params) of a mesh's vertex array at byteOffset in the bound instance buffer.
+    static void bindInstances(const Entry& e, unsigned instanceBuffer, std::size_t byteOffset);
+    void collectGarbage();
+
+    static constexpr int kInstanceFloats = 28;
+
+private:
+    void upload(Entry& e, const MeshData& m);
+    std::unordered_map<const MeshData*, Entry> entries_;
+};
+
+}  // namespace quellix::platform

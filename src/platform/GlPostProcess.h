@@ -1,0 +1,64 @@
+#pragma once
+// The buffers one view draws into and the passes that turn them into its picture:
+// the scene goes into a multisampled HDR buffer (4x where the driver allows), is
+// resolved, its emissive highlights are blurred into a restrained bloom at quarter
+// size, and the composite (bloom added, filmic tone curve, gamma) lands in an 8-bit
+// "final" buffer. The UI is drawn over that final picture (so panels and texts keep
+// their exact colors), which is then copied to the view's destination framebuffer and
+// stays readable for screenshots. Four draw calls and two copies per view.
+#include "platform/GlProgram.h"
+
+namespace quellix::platform {
+
+class Log;
+
+class GlPostProcess {
+public:
+    explicit GlPostProcess(Log& log);
+    ~GlPostProcess();
+    GlPostProcess(const GlPostProcess&) = delete;
+    GlPostProcess& operator=(const GlPostProcess&) = delete;
+
+    // (Re)creates the buffers for this size and sample count; false when the driver
+    // refuses every format we try (logged once).
+    bool prepare(int width, int height, int samples);
+    // Binds the scene buffer for drawing and clears it.
+    void beginScene(const Vec4& clearColor);
+    // Resolve, bloom, composite into the final buffer (left bound, for the UI).
+    // Returns the draw calls issued.
+    int composite();
+    // Copies the final picture to `destination` (framebuffer id, 0 = the window).
+    void present(unsigned destination, int destWidth, int destHeight);
+    // Copies the final picture, upside down, into a texture whose first row is the top
+    // (the way TextureData and every mesh's uvs see an image), for camera targets.
+    unsigned presentToTexture();
+
+    unsigned finalFramebuffer() const { return finalFbo_; }
+    unsigned finalTexture() const { return finalTex_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+    float bloomStrength = 0.35f;
+    float bloomThreshold = 1.0f;
+    float exposure = 1.0f;
+
+private:
+    void release();
+    void fullscreen();
+
+    Log& log_;
+    GlProgram bright_, blur_, composite_;
+    unsigned vao_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0, requestedSamples_ = -1;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // renderbuffers when multisampled
+    unsigned sceneTex_ = 0;                                    // single-sample scene (no MSAA) or resolve target
+    unsigned resolveFbo_ = 0;
+    unsigned bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
+    int bloomW_ = 0, bloomH_ = 0;
+    unsigned finalFbo_ = 0, finalTex_ = 0;
+    unsigned targetFbo_ = 0, targetTex_ = 0;
+    bool reported_ = false;
+};
+
+}  // namespace quellix::platform

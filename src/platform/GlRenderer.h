@@ -1,0 +1,133 @@
+#pragma once
+// The OpenGL 3.3 core renderer: draws the RenderWorld's components into a list of views.
+//
+// Per view, in order: the star-field sky; opaque meshes (lit glossy: key light from above
+// left, cool fill from below, Fresnel rim, specular, emission; and unlit); glass, back to
+// front; additive meshes; line strips; particles; then bloom and the tone curve; then the
+// world-space UI over the finished picture. Mesh renderers that share mesh, shader kind
+// and textures are one instanced draw, and so are all particles sharing a texture and all
+// UI on the shared atlas, so the draw calls of a view stay a few dozen whatever the
+// number of spheres. Instance data is built once a frame and shared by all views.
+//
+// Runs in the frame's rendering step (Engine.h step 7). Needs the GL context current
+// (SdlWindow::open); init() fails with a log line when the driver lacks what it needs.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GlMeshCache.h"
+#include "platform/GlProgram.h"
+#include "platform/Math.h"
+#include "platform/RenderView.h"
+#include "platform/Renderer.h"
+
+namespace quellix::platform {
+
+class Log;
+class GlPostProcess;
+class GlSky;
+class GlTextureCache;
+class GlUiAtlas;
+class RenderWorld;
+class UIGraphic;
+class GameObject;
+
+class GlRenderer : public Renderer {
+public:
+    explicit GlRenderer(Log& log);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // msaa: samples of the scene buffer (0/1 = off).
+    bool init(int msaa = 4);
+    void setWindowSize(int width, int height);
+    void render(Engine& engine) override;
+
+    // Replaces the window view when set and returning true (a headset's eyes). The
+    // views' framebuffers are the provider's; the renderer only draws into them.
+    std::function<bool(Engine&, std::vector<RenderView>&)> viewProvider;
+
+    // The window view's last finished picture, rows top to bottom; false before the
+    // first frame.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    bool screenshot(const std::string& path);
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    struct MeshItem {
+        const GlMeshCache::Entry* mesh = nullptr;
+        unsigned texture = 0, emissionMap = 0;
+        int pass = 0;  // 0 opaque lit, 1 opaque unlit, 2 glass, 3 additive
+        int order = 0;
+        float depth = 0.f;
+        std::uint32_t source = 0;  // index into the frame's renderer list
+    };
+    struct Batch {
+        const GlMeshCache::Entry* mesh = nullptr;
+        unsigned texture = 0, emissionMap = 0;
+        int pass = 0;
+        std::size_t first = 0, count = 0;
+    };
+    struct SpriteBatch {
+        unsigned texture = 0;
+        std::size_t first = 0, count = 0;
+    };
+    struct UiBatch {
+        unsigned texture = 0;  // 0 = the atlas
+        std::size_t first = 0, count = 0;
+    };
+
+    void buildLights(RenderWorld& world);
+    void buildMeshes(Engine& engine, const Vec3& eye);
+    void buildParticles(RenderWorld& world);
+    void buildLines(RenderWorld& world, const RenderView& v);
+    void buildUi(Engine& engine, const RenderView& v);
+    void addUiTree(Engine& engine, GameObject& obj, const RenderView& v, float pxPerUnit);
+    void addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& v, float pxPerUnit);
+    void drawView(Engine& engine, const RenderView& v, std::size_t index);
+    void drawMeshes(const RenderView& v, int fromPass, int toPass);
+    void drawUi(const RenderView& v);
+    void draw(int n = 1) { drawCalls_ += n; }
+
+    Log& log_;
+    bool ready_ = false;
+    int msaa_ = 4;
+    int windowW_ = 1280, windowH_ = 720;
+    std::unique_ptr<GlTextureCache> textures_;
+    std::unique_ptr<GlUiAtlas> atlas_;
+    std::unique_ptr<GlSky> sky_;
+    GlMeshCache meshes_;
+    std::vector<std::unique_ptr<GlPostProcess>> posts_;
+    GlPostProcess* windowPost_ = nullptr;
+    GlProgram meshProgram_, spriteProgram_, lineProgram_, uiProgram_;
+    unsigned instanceVbo_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
+    unsigned lineVao_ = 0, lineVbo_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0;
+    unsigned white_ = 0;
+
+    Vec3 lightDir_[3];
+    Vec3 lightColor_[3];
+    Vec3 ambient_{0.f};
+
+    std::vector<MeshItem> meshItems_;
+    std::vector<const void*> meshSources_;  // MeshRenderer* of the frame, by MeshItem::source
+    std::vector<Batch> batches_;
+    std::vector<float> instances_;
+    std::vector<float> sprites_;
+    std::vector<SpriteBatch> spriteBatches_;
+    std::vector<float> lineVerts_;
+    std::vector<SpriteBatch> lineBatches_;
+    std::vector<float> ui_;
+    std::vector<UiBatch> uiBatches_;
+    std::vector<std::pair<float, GameObject*>> panels_;
+    std::vector<RenderView> views_;
+    int drawCalls_ = 0, lastDrawCalls_ = 0, maxViewCalls_ = 0;
+    long long frame_ = 0;
+    double time_ = 0.0;
+};
+
+}  // namespace quellix::platform

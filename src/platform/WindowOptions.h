@@ -1,0 +1,18 @@
+#pragma once
+// How the desktop window opens. Defaults suit play: 1280x720, windowed, vsync, 4x MSAA.
+#include <string>
+
+namespace quellix::platform {
+
+struct WindowOptions {
+    std::string title = "Quellix";
+    int width = 1280, height = 720;
+    bool fullscreen = false;  // desktop-sized borderless fullscreen
+    bool vsync = true;
+    bool resizable = true;
+    int msaa = 4;             // samples of the scene buffer; 0 or 1 turns multisampling off
+    bool hidden = false;      // no visible window (tests, screenshots)
+    bool audio = true;        // open the OpenAL device (DesktopBackend)
+};
+
+}  // namespace quellix::platform

@@ -1,0 +1,256 @@
+// The window backend drawing real frames (under Xvfb in CI, software GL): the frame is
+// not blank, every palette color shows as itself where the camera sees it, texts are
+// drawn where their panel is, and draw calls do not grow with the number of spheres.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Camera.h"
+#include "platform/DesktopBackend.h"
+#include "platform/Engine.h"
+#include "platform/GlRenderer.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RenderWorld.h"
+#include "platform/UIPanel.h"
+#include "platform/UIRect.h"
+#include "platform/UIText.h"
+
+using namespace quellix::platform;
+
+namespace {
+
+struct Hsv {
+    float h = 0.f, s = 0.f, v = 0.f;
+};
+
+Hsv toHsv(float r, float g, float b) {
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    Hsv o;
+    o.v = mx;
+    o.s = mx > 0.f ? d / mx : 0.f;
+    if (d <= 0.f) return o;
+    if (mx == r) o.h = 60.f * std::fmod((g - b) / d + 6.f, 6.f);
+    else if (mx == g) o.h = 60.f * ((b - r) / d + 2.f);
+    else o.h = 60.f * ((r - g) / d + 4.f);
+    return o;
+}
+
+float hueDistance(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 360.f - d);
+}
+
+class RenderWindowTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 640, kH = 360;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.vsync = false;
+        o.audio = false;
+        o.resizable = false;
+        ASSERT_TRUE(desktop.open(o, engine, engine.log())) << "a display exists but the window did not open";
+        GameObject* cam = engine.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        camera = cam->addComponent<Camera>();
+        camera->fieldOfView = 60.f;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.runFrame(1.f / 60.f);
+    }
+
+    std::vector<std::uint8_t> capture() {
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(desktop.renderer()->readPixels(px, w, h));
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        return px;
+    }
+
+    // Mean color of a small square around a pixel, 0..1.
+    static Vec3 meanAround(const std::vector<std::uint8_t>& px, Vec2 at, int radius) {
+        Vec3 sum(0.f);
+        int n = 0;
+        for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
+            for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
+                if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + x) * 4];
+                sum += Vec3(p[0], p[1], p[2]) / 255.f;
+                ++n;
+            }
+        return n ? sum / static_cast<float>(n) : sum;
+    }
+
+    GameObject* sphere(const Vec3& at, const Color& c, float size = 2.f) {
+        GameObject* o = engine.createObject("Sphere");
+        o->transform().setPosition(at);
+        o->transform().setLocalScale(size);
+        o->addComponent<MeshRenderer>("sphere", Material::lit(c, 1.f / 3.f));
+        return o;
+    }
+
+    Engine engine;
+    DesktopBackend desktop;
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderWindowTest, EmptySceneShowsTheSkyNotABlankFrame) {
+    frames(2);
+    const auto px = capture();
+    // Not one flat color: the nebula varies and stars dot it; and nowhere pure black in bulk.
+    int distinct = 0, black = 0;
+    std::vector<bool> seen(1 << 15, false);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        const int key = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3);
+        if (!seen[static_cast<std::size_t>(key)]) {
+            seen[static_cast<std::size_t>(key)] = true;
+            ++distinct;
+        }
+        if (px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0) ++black;
+    }
+    EXPECT_GT(distinct, 8);
+    EXPECT_LT(black, kW * kH / 10);
+    // The sky reads as a dark blue: blue leads red at the centre.
+    const Vec3 c = meanAround(px, Vec2(kW / 2, kH / 2), 20);
+    EXPECT_GE(c.z, c.x);
+    EXPECT_LT(c.z, 0.35f);
+}
+
+TEST_F(RenderWindowTest, EachPaletteColorShowsAsItselfWhereTheCameraSeesIt) {
+    struct Case {
+        const char* name;
+        Color color;
+    };
+    const Case cases[] = {
+        {"red", Color(1.f, 0.f, 0.f)},
+        {"yellow", Color(1.f, 1.f, 0.f)},
+        {"blue", Color(0.f, 0.f, 1.f)},
+        {"violet", Color::FromBytes(75, 0, 150)},
+        {"orange", Color::FromBytes(255, 125, 0)},
+        {"green", Color::FromBytes(0, 150, 0)},
+    };
+    std::vector<Vec3> where;
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 p(-7.5f + 3.f * static_cast<float>(i), (i % 2) ? 1.2f : -1.2f, 12.f);
+        sphere(p, cases[i].color);
+        where.push_back(p);
+    }
+    frames(3);
+    const auto px = capture();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Vec3 screen = camera->worldToScreenPoint(where[static_cast<std::size_t>(i)], Vec2(kW, kH));
+        ASSERT_GT(screen.z, 0.f);
+        const Vec3 c = meanAround(px, Vec2(screen), 3);
+        const Hsv got = toHsv(c.x, c.y, c.z);
+        const Hsv want = toHsv(cases[i].color.r, cases[i].color.g, cases[i].color.b);
+        EXPECT_LT(hueDistance(got.h, want.h), 14.f) << "hue " << got.h << " instead of " << want.h;
+        EXPECT_GT(got.s, 0.6f);
+        EXPECT_GT(got.v, 0.3f);
+    }
+    // Next to a sphere (one diameter to its side) is the sky again, not its color.
+    const Vec3 beside = camera->worldToScreenPoint(where[0] + Vec3(0.f, 2.2f, 0.f), Vec2(kW, kH));
+    const Vec3 sky = meanAround(px, Vec2(beside), 2);
+    EXPECT_LT(sky.x, 0.3f);
+}
+
+TEST_F(RenderWindowTest, RedAndOrangeStayApartInGray) {
+    // Red and orange differ in brightness as well as hue. (Blue and violet are nearly
+    // equal in gray by the palette itself; they are told apart by hue.)
+    const Color colors[] = {Color(1.f, 0.f, 0.f), Color::FromBytes(255, 125, 0)};
+    std::vector<Vec3> where;
+    for (int i = 0; i < 2; ++i) {
+        where.emplace_back(-4.5f + 3.f * static_cast<float>(i), 0.f, 12.f);
+        sphere(where.back(), colors[i]);
+    }
+    frames(2);
+    const auto px = capture();
+    float luma[2];
+    for (int i = 0; i < 2; ++i) {
+        const Vec3 c = meanAround(px, Vec2(camera->worldToScreenPoint(where[static_cast<std::size_t>(i)], Vec2(kW, kH))), 3);
+        luma[i] = 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
+    }
+    EXPECT_GT(std::fabs(luma[0] - luma[1]), 0.08f);
+}
+
+TEST_F(RenderWindowTest, UiTextIsDrawnInsideItsPanel) {
+    GameObject* panelObj = engine.createObject("Panel");
+    panelObj->transform().setPosition(Vec3(0.f, 0.f, 6.f));
+    panelObj->transform().setLocalScale(0.01f);
+    auto* panel = panelObj->addComponent<UIPanel>(Vec2(400.f, 200.f));
+    panel->background = false;
+    GameObject* label = engine.createObject("Label", panelObj);
+    label->addComponent<UIRect>(Vec2(380.f, 120.f));
+    auto* text = label->addComponent<UIText>("Score 12345", 44.f, true);
+    text->setColor(Color(1.f, 1.f, 1.f));
+    frames(2);
+    const auto with = capture();
+    label->setActive(false);
+    frames(2);
+    const auto without = capture();
+
+    const Vec3 lo = camera->worldToScreenPoint(Vec3(-1.9f, -0.6f, 6.f), Vec2(kW, kH));
+    const Vec3 hi = camera->worldToScreenPoint(Vec3(1.9f, 0.6f, 6.f), Vec2(kW, kH));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+            if (std::abs(int(with[i]) - int(without[i])) + std::abs(int(with[i + 1]) - int(without[i + 1])) < 90) continue;
+            const bool in = x >= lo.x && x <= hi.x && y >= hi.y && y <= lo.y;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 400) << "the text should light up a good part of its rect";
+    EXPECT_EQ(outside, 0);
+    EXPECT_GE(engine.renderWorld().stats.drawCalls, 1);
+}
+
+TEST_F(RenderWindowTest, DrawCallsStayFewAndDoNotGrowWithSpheres) {
+    const Color palette[] = {Color(1.f, 0.f, 0.f), Color(1.f, 1.f, 0.f), Color(0.f, 0.f, 1.f),
+                             Color::FromBytes(75, 0, 150), Color::FromBytes(255, 125, 0), Color::FromBytes(0, 150, 0)};
+    GameObject* fx = engine.createObject("Burst");
+    fx->transform().setPosition(Vec3(0.f, 0.f, 15.f));
+    auto* ps = fx->addComponent<ParticleSystem>(512);
+    ps->burstCount = 200;
+    for (int i = 0; i < 20; ++i)
+        sphere(Vec3(static_cast<float>(i % 10) * 2.f - 9.f, static_cast<float>(i / 10) * 2.f, 25.f), palette[i % 6]);
+    frames(2);
+    const int few = engine.renderWorld().stats.drawCallsMaxView;
+    for (int i = 20; i < 200; ++i)
+        sphere(Vec3(static_cast<float>(i % 20) * 2.f - 19.f, static_cast<float>(i / 20) * 2.f - 10.f, 30.f), palette[i % 6]);
+    frames(2);
+    const RenderStats& st = engine.renderWorld().stats;
+    EXPECT_EQ(st.instances, 200);
+    EXPECT_GT(st.particles, 0);
+    EXPECT_LE(st.drawCallsMaxView, 60);
+    EXPECT_EQ(st.drawCallsMaxView, few);
+}
+
+TEST_F(RenderWindowTest, ScreenshotWritesAPng) {
+    sphere(Vec3(0.f, 0.f, 8.f), Color(1.f, 0.f, 0.f));
+    frames(1);
+    const std::string path = ::testing::TempDir() + "/quellix-shot.png";
+    std::remove(path.c_str());
+    ASSERT_TRUE(desktop.screenshot(path));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+    EXPECT_FALSE(desktop.screenshot("/nonexistent-dir/shot.png"));
+    EXPECT_TRUE(engine.log().contains("Screenshot: cannot open"));
+}
+
+}  // namespace
