@@ -1,10 +1,17 @@
 #include "content/GameContent.h"
 
+#include "content/ChainEffectContent.h"
+#include "content/SphereContent.h"
+#include "content/TrackContent.h"
+
 #include "platform/Engine.h"
 
 namespace quellix {
 
 void GameContent::registerAll(platform::Engine& engine) {
+    TrackContent::registerAll(engine);
+    SphereContent::registerAll(engine);
+    ChainEffectContent::registerAll(engine);
     auto& scenes = engine.scenes();
     scenes.add("Menu", 0, [](platform::Engine& e) { e.createObject("Menu"); });
     scenes.add("GameScene", 1, [](platform::Engine& e) { e.createObject("GameScene"); });

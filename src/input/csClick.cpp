@@ -1,0 +1,135 @@
+#include "input/csClick.h"
+
+#include <limits>
+
+#include "model/_Color.h"
+#include "model/events.h"
+#include "platform/Animation.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/UIImage.h"
+
+namespace quellix {
+
+void csClick::OnEnable() {
+    events::dColorChange.attach<&csClick::ColorChange>(this);
+    events::dBall_hit.attach<&csClick::ColorChangeOnHit>(this);
+    LevelShared::dPowerUp.attach<&csClick::PowerUp>(this);
+    LevelShared::dPauseSphere.attach<&csClick::Paused>(this);
+    LevelShared::dResume.attach<&csClick::Resumed>(this);
+}
+
+void csClick::OnDisable() {
+    events::dColorChange.detach<&csClick::ColorChange>(this);
+    events::dBall_hit.detach<&csClick::ColorChangeOnHit>(this);
+    LevelShared::dPowerUp.detach<&csClick::PowerUp>(this);
+    LevelShared::dPauseSphere.detach<&csClick::Paused>(this);
+    LevelShared::dResume.detach<&csClick::Resumed>(this);
+}
+
+void csClick::Start() {
+    isPaused = false;
+    canShoot = true;
+    canClick = true;
+    cShoot = Pick_color();
+}
+
+Color csClick::Pick_color() {
+    Color_id += 1;
+    const int type = LevelShared::levelType();
+    if (type == 1 || type == 2 || type == 3) {
+        if (Color_id > 3) Color_id = 1;
+        return _Color::GetByID(Color_id);
+    }
+    return _Color::Bela;
+}
+
+void csClick::Update() {
+    const float dt = engine().time().deltaTime();
+    Shoot_Color = cp_Shoot;
+
+    ShootTime += dt;
+    if (ShootTime > ShootInterval) {
+        canShoot = true;
+        ShootTime = 0.f;
+    }
+
+    if (canClick && canShoot) {
+        if (Headset_Control) controllerEvents();
+        else mouseEvents();
+    }
+
+    cp_Shoot = platform::Lerp(cp_Shoot, cShoot, dt * 9.f);
+    if (rimg_Shoot) rimg_Shoot->setColor(cp_Shoot);
+}
+
+bool csClick::castController(platform::RaycastHit& hit) {
+    if (!Controler_obj) return false;
+    const platform::Transform& t = Controler_obj->transform();
+    return engine().physics().raycast(platform::Ray{t.position(), t.forward()}, rayLength, hit);
+}
+
+void csClick::controllerEvents() {
+    const auto& vr = engine().input().vr;
+    if (vr.touchpadHeld) events::dHoldButton.raise();
+    if (vr.touchpadPressed) events::dColorChange.raise();
+
+    platform::RaycastHit hit;
+    const bool hitSomething = castController(hit);
+    if (hitSomething && useHover) events::dHover.raise(hit.gameObject);
+    if (hitSomething && useHold && vr.triggerHeld) events::dHold.raise(hit.gameObject);
+    if (vr.triggerPressed) {
+        // Even a shot into nothing spends the rate limit.
+        canShoot = false;
+        ShootTime = 0.f;
+        if (hitSomething) events::dClick.raise(hit.gameObject, cShoot, PowerUP);
+    }
+}
+
+void csClick::mouseEvents() {
+    const auto& d = engine().input().desktop;
+    if (!cam) return;
+    const platform::Ray ray = cam->screenPointToRay(d.mousePosition, d.viewportSize);
+    platform::RaycastHit hit;
+    const bool hitSomething = engine().physics().raycast(ray, std::numeric_limits<float>::infinity(), hit);
+    const std::size_t left = static_cast<std::size_t>(platform::MouseButton::Left);
+    if (hitSomething && useHover && hit.distance <= rayLength) events::dHover.raise(hit.gameObject);
+    if (hitSomething && useHold && d.buttonHeld[left]) events::dHold.raise(hit.gameObject);
+    if (d.buttonReleased[left]) {
+        canShoot = false;
+        ShootTime = 0.f;
+        if (hitSomething) events::dClick.raise(hit.gameObject, cShoot, PowerUP);
+    }
+}
+
+void csClick::advanceColor() {
+    engine().log().write("ColorChange()");
+    cShoot = Pick_color();
+    if (anmShoot && !anmShoot->isPlaying("ShotsWarning")) {
+        const std::string clip = anmShoot->defaultClip;
+        if (!clip.empty()) {
+            anmShoot->rewind(clip);
+            anmShoot->play(clip);
+        }
+    }
+}
+
+void csClick::ColorChange() {
+    // In the tutorial the gun changes color by itself after every hit.
+    if (LevelShared::Tutorial) return;
+    advanceColor();
+}
+
+void csClick::ColorChangeOnHit(GameObject* /*_ball*/, Color /*_color*/) {
+    if (LevelShared::Tutorial) advanceColor();
+}
+
+void csClick::PowerUp(const std::string& type) {
+    PowerUP = type;
+    if (anmShoot) anmShoot->play("powerup_ui");
+}
+
+void csClick::Paused() { isPaused = true; }
+void csClick::Resumed() { isPaused = false; }
+
+}  // namespace quellix

@@ -1,0 +1,46 @@
+#pragma once
+// An enemy cage that closes around one sphere of the chain and protects it: a run that
+// contains the caged sphere spends itself on the cage. A plain cage breaks at the first
+// such hit; a toggling cage first opens and breaks at the second.
+//
+// It lives in the track layer because the chain's destruction calls into it (CageHit,
+// OpenCage, CageDestroy) and the track cannot reach the level layer. What is here is the
+// state and the operations that destruction needs; the flight to its sphere and the
+// clinging are added by the hazard's own work.
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+
+namespace quellix::platform {
+class AudioSource;
+}
+
+namespace quellix {
+
+using platform::GameObject;
+using platform::Handle;
+
+class csEnemyCage : public platform::Component {
+public:
+    bool Cage = false;        // plain cage
+    bool ToggleCage = false;  // toggling cage
+    bool Cage_open = true;    // open when made; false once it has closed on its sphere
+    Handle<GameObject> target;
+    Handle<GameObject> Cage_geo, ToggleCage_geo;  // bodies, with the clips "close" and "open"
+    Handle<platform::AudioSource> Cage_open_audio, Cage_close_audio;
+    float dist = 0.f;
+
+    void CloseCage();
+    void OpenCage();
+    // A hit that a closed toggling cage takes before it opens.
+    void CageHit();
+    // The cage breaks; the caller removes its object.
+    void CageDestroy();
+
+private:
+    static void playClip(const Handle<GameObject>& body, const char* clip);
+    static void stopSound(const Handle<platform::AudioSource>& s);
+    static void playSound(const Handle<platform::AudioSource>& s);
+};
+
+}  // namespace quellix
