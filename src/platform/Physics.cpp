@@ -49,6 +49,11 @@ constexpr int kAnyGroup = kDynamicGroup | kKinematicGroup | kTriggerGroup;
 constexpr float kBoxMargin = 0.04f;
 constexpr float kMinHalfExtent = 1e-4f;
 
+// A touch begins when two shapes overlap and lasts until they are this far apart, so
+// that shapes resting on each other, or sitting exactly side by side like the spheres of
+// a chain, do not flicker between touching and not.
+constexpr float kTouchRelease = 0.02f;
+
 float maxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 float minComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
@@ -636,16 +641,23 @@ struct Physics::Impl {
             const std::uint64_t key = samples[i].key;
             float nearest = samples[i].distance;
             for (++i; i < samples.size() && samples[i].key == key; ++i) nearest = std::min(nearest, samples[i].distance);
-            // A touch begins at overlap and lasts while Bullet keeps the points (until the
-            // shapes are apart by more than its breaking threshold).
             const bool was = std::binary_search(previous.begin(), previous.end(), Pair{key, false});
-            if (nearest > 0.f && !was) continue;
-            const Entry& a = *slots[key >> 32];
-            const Entry& b = *slots[key & 0xFFFFFFFFu];
-            const bool trigger = a.role == Entry::Role::Trigger || b.role == Entry::Role::Trigger;
-            if (!trigger && a.role != Entry::Role::BodyPart && b.role != Entry::Role::BodyPart) continue;
-            current.push_back(Pair{key, trigger});
+            if (nearest > (was ? kTouchRelease : 0.f)) continue;
+            keepPair(key);
         }
+        // Bullet's sphere pairs keep no points once apart, so whether such a touch lasts
+        // is measured here.
+        for (const Pair& p : previous) {
+            if (std::binary_search(samples.begin(), samples.end(), Sample{p.key, 0.f},
+                                   [](const Sample& x, const Sample& y) { return x.key < y.key; }))
+                continue;
+            const Entry& a = *slots[p.key >> 32];
+            const Entry& b = *slots[p.key & 0xFFFFFFFFu];
+            if (a.collider->shape() != Collider::Shape::Sphere || b.collider->shape() != Collider::Shape::Sphere) continue;
+            const float gap = glm::distance(sphereCenter(a), sphereCenter(b)) - sphereRadius(a) - sphereRadius(b);
+            if (gap <= kTouchRelease) current.push_back(p);
+        }
+        std::sort(current.begin(), current.end());
 
         // Both lists are sorted: walk them together for the touches that began and ended.
         std::size_t p = 0, c = 0;
@@ -664,6 +676,22 @@ struct Physics::Impl {
         }
         previous.swap(current);
     }
+
+    void keepPair(std::uint64_t key) {
+        const Entry& a = *slots[key >> 32];
+        const Entry& b = *slots[key & 0xFFFFFFFFu];
+        const bool trigger = a.role == Entry::Role::Trigger || b.role == Entry::Role::Trigger;
+        if (!trigger && a.role != Entry::Role::BodyPart && b.role != Entry::Role::BodyPart) return;
+        current.push_back(Pair{key, trigger});
+    }
+
+    // Where a sphere entry is in the world now, for bodies and followers alike.
+    static Vec3 sphereCenter(const Entry& e) {
+        if (e.role != Entry::Role::BodyPart) return vec(e.own.getWorldTransform().getOrigin());
+        const btTransform& tr = e.body->body->getWorldTransform();
+        return vec(tr * bt(e.body->scale * e.collider->center()));
+    }
+    static float sphereRadius(const Entry& e) { return static_cast<const btSphereShape*>(e.shape.get())->getRadius(); }
 
     Event eventFor(std::uint64_t key, EventKind kind) const {
         return Event{slots[key >> 32]->collider, slots[key & 0xFFFFFFFFu]->collider, kind};

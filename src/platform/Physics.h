@@ -13,8 +13,8 @@
 // OnTriggerEnter / OnTriggerExit (a trigger collider touching any other collider) and
 // OnCollisionEnter (two solid colliders, at least one on a dynamic body) on every active,
 // enabled component of both objects, once per beginning (or end) of a touch. A touch
-// begins when the shapes overlap and ends when they are apart by more than a small
-// margin (Bullet's contact breaking threshold, 0.02), so resting contact does not flicker.
+// begins when the shapes overlap and ends when they are more than 0.02 apart, so shapes
+// resting on each other, or sitting exactly side by side, do not flicker.
 // Colliders of one object never touch each other. Events are delivered in a fixed order
 // (by the order the colliders entered the world), so runs repeat exactly.
 //

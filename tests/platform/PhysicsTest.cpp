@@ -403,14 +403,53 @@ TEST_F(ContactTest, CollisionEnterOnceWhileResting) {
     EXPECT_NEAR(b->transform().position().y, 1.f, 0.05f) << "the ball rests on the floor";
 }
 
-TEST_F(ContactTest, KinematicSolidsDoNotCollide) {
+TEST_F(ContactTest, NoContactsWithoutCause) {
+    // Two overlapping kinematic solids have nothing to resolve, and an object's own
+    // trigger never touches its own solid collider.
     GameObject* a = sphereAt(e, "a", {0, 0, 0}, 1.f);
     GameObject* b = sphereAt(e, "b", {0.5f, 0, 0}, 1.f);
     b->addComponent<Rigidbody>()->setKinematic(true);
+    GameObject* c = sphereAt(e, "c", {10, 0, 0}, 1.f);
+    c->addComponent<SphereCollider>(2.f)->setTrigger(true);
+    c->addComponent<Rigidbody>()->setUseGravity(false);
     probe(a);
     probe(b);
+    probe(c);
     runSteps(e, 5);
     EXPECT_TRUE(take().empty());
+}
+
+TEST(PhysicsContact, TouchLastsUntilClearlyApart) {
+    // A touch ends only once the shapes are 0.02 apart, so shapes resting on each other
+    // or sitting exactly side by side do not flicker; it begins only at an overlap. Each
+    // pair of shapes is 2 across along x, so the gap is x - 2.
+    struct Case {
+        const char* what;
+        bool zoneIsBox, visitorIsBox;
+    };
+    const Case cases[] = {{"sphere-sphere", false, false}, {"sphere-box", false, true},
+                          {"box-sphere", true, false}, {"box-box", true, true}};
+    for (const Case& c : cases) {
+        Engine e;
+        Calls calls;
+        auto shapeAt = [&e](const char* name, float x, bool box) {
+            return box ? boxAt(e, name, {x, 0, 0}, Vec3(2.f)) : sphereAt(e, name, {x, 0, 0}, 1.f);
+        };
+        GameObject* zone = shapeAt("zone", 0.f, c.zoneIsBox);
+        zone->getComponent<Collider>()->setTrigger(true);
+        zone->addComponent<ContactProbe>(calls);
+        GameObject* s = shapeAt("s", 1.9f, c.visitorIsBox);
+        const struct {
+            float x;
+            Calls expected;
+        } moves[] = {{1.9f, {"zone:TriggerEnter:s"}}, {2.01f, {}}, {1.99f, {}},
+                     {2.1f, {"zone:TriggerExit:s"}}, {2.01f, {}}, {1.95f, {"zone:TriggerEnter:s"}}};
+        for (const auto& m : moves) {
+            s->transform().setPosition({m.x, 0, 0});
+            runSteps(e, 2);
+            EXPECT_EQ(std::exchange(calls, {}), m.expected) << c.what << " at x = " << m.x;
+        }
+    }
 }
 
 TEST_F(ContactTest, LeavingTheWorldEndsTheTouch) {
