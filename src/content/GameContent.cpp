@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/LevelItemContent.h"
 #include "content/ChainEffectContent.h"
 #include "content/SphereContent.h"
 #include "content/TrackContent.h"
@@ -12,6 +13,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     TrackContent::registerAll(engine);
     SphereContent::registerAll(engine);
     ChainEffectContent::registerAll(engine);
+    LevelItemContent::registerAll(engine);
     auto& scenes = engine.scenes();
     scenes.add("Menu", 0, [](platform::Engine& e) { e.createObject("Menu"); });
     scenes.add("GameScene", 1, [](platform::Engine& e) { e.createObject("GameScene"); });
