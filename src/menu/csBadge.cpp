@@ -1,0 +1,22 @@
+#include "menu/csBadge.h"
+
+#include "platform/Animation.h"
+
+namespace quellix {
+
+void csBadge::OnEnable() { dPlayLogo.attach<&csBadge::PlayLogo>(this); }
+
+void csBadge::OnDisable() { dPlayLogo.detach<&csBadge::PlayLogo>(this); }
+
+void csBadge::PlayLogo() {
+    if (geo) geo->setActive(true);
+    if (anm) anm->play("in");
+    init = true;
+}
+
+void csBadge::Update() {
+    if (!init || !anm) return;
+    if (!anm->isPlaying("in") && !anm->isPlaying("idle")) anm->play("idle");
+}
+
+}  // namespace quellix

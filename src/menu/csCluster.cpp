@@ -1,0 +1,104 @@
+#include "menu/csCluster.h"
+
+#include "menu/csMainMenu_2.h"
+#include "model/events.h"
+#include "platform/Animation.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+#include "platform/UIImage.h"
+#include "platform/UIText.h"
+
+namespace quellix {
+
+void csCluster::OnEnable() {
+    events::dClick.attach<&csCluster::onClick>(this);
+    events::dClusterDeselected.attach<&csCluster::onDeselect>(this);
+    events::dPlayLevel.attach<&csCluster::onPlayLevel>(this);
+}
+
+void csCluster::OnDisable() {
+    events::dClick.detach<&csCluster::onClick>(this);
+    events::dClusterDeselected.detach<&csCluster::onDeselect>(this);
+    events::dPlayLevel.detach<&csCluster::onPlayLevel>(this);
+}
+
+void csCluster::Start() {
+    hasCluster = false;
+    // The entries have built their designs in this same start pass (they were made
+    // before the cluster); from now on they are shown only while the cluster is selected.
+    if (Levels) Levels->setActive(false);
+    ProcessCluster();
+}
+
+void csCluster::ProcessCluster() {
+    const platform::SettingsStore* store = engine().settings();
+    CompletedLevels = 0;
+    for (int n = from_Level; n <= to_Level; ++n)
+        if (store && store->getInt("lvl_" + std::to_string(n)) == 1) ++CompletedLevels;
+    if (Cluster_Info) Cluster_Info->setText(std::to_string(CompletedLevels) + "/25");
+    if (cluster_img) cluster_img->setColor(CompletedLevels >= 25 ? kCompleteTint : kOpenTint);
+    UnlocksAt = static_cast<int>(static_cast<float>(from_Level) * 0.5f);
+    int total = 0;
+    if (csMainMenu_2* menu = csMainMenu_2::instance.get()) total = menu->TotalLevelProgress();
+    else engine().log().write("csCluster: no menu controller; the cluster counts no completed levels");
+    Locked = total < UnlocksAt;
+    if (lock_img) lock_img->gameObject().setActive(Locked);
+}
+
+void csCluster::setCollider(bool on) {
+    if (auto* c = gameObject().getComponent<platform::SphereCollider>()) c->setEnabled(on);
+}
+
+void csCluster::onClick(GameObject* _clicked, platform::Color, const std::string&) {
+    if (_clicked != &gameObject() || Locked || hasCluster) return;
+    hasCluster = true;
+    selected_cluster = &gameObject();
+    if (anm) anm->play("cluster_click");
+    if (Levels) {
+        Levels->setActive(true);
+        for (std::size_t i = 0; i < Levels->childCount(); ++i) {
+            GameObject* entry = Levels->child(i);
+            entry->setActive(false);
+            startRoutine(crt_PopIn(entry, static_cast<float>(i) * 0.1f));
+        }
+    }
+    setCollider(false);
+    if (back_obj) back_obj->setActive(true);
+    events::dClusterSelected.raise(&gameObject());
+}
+
+void csCluster::onDeselect() {
+    if (selected_cluster.get() != &gameObject()) return;
+    hasCluster = false;
+    if (back_obj) back_obj->setActive(false);
+    if (anm) {
+        anm->stop();
+        anm->play("cluster_apear");
+    }
+    setCollider(true);
+    if (Levels) Levels->setActive(false);
+}
+
+void csCluster::onPlayLevel() {
+    if (!Levels) return;
+    for (std::size_t i = 0; i < Levels->childCount(); ++i)
+        startRoutine(crt_PopOut(Levels->child(i), static_cast<float>(i) * 0.1f));
+}
+
+platform::Routine csCluster::crt_PopIn(Handle<GameObject> entry, float delay) {
+    co_await platform::wait(delay);
+    if (!entry) co_return;
+    entry->setActive(true);
+    if (auto* a = entry->getComponent<platform::Animation>()) a->play("level_pop_in");
+}
+
+platform::Routine csCluster::crt_PopOut(Handle<GameObject> entry, float delay) {
+    co_await platform::wait(delay);
+    if (!entry) co_return;
+    if (auto* a = entry->getComponent<platform::Animation>()) a->play("level_pop_out");
+    co_await platform::wait(1.f);
+    if (entry) entry->setActive(false);
+}
+
+}  // namespace quellix

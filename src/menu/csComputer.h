@@ -1,0 +1,49 @@
+#pragma once
+// The on-board computer, the game's narrator: it plays numbered voice chapters, turns its
+// animation to match the first four, and shows the spoken line as a subtitle for as long
+// as the voice plays.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+
+namespace quellix::platform {
+class Animation;
+class AudioSource;
+class UIText;
+}  // namespace quellix::platform
+
+namespace quellix {
+
+using platform::GameObject;
+using platform::Handle;
+
+class csComputer : public platform::Component {
+public:
+    Handle<platform::AudioSource> Computer_audio;
+    Handle<platform::Animation> Computer_anm;
+    std::vector<std::string> computer_clips;  // voice clip names, indexed by chapter
+
+    // Subtitles: the text of each chapter (same index) and where it is shown.
+    std::vector<std::string> subtitles;
+    Handle<platform::UIText> txtSubtitle;
+    Handle<GameObject> Subtitle_obj;  // shown while a chapter speaks
+
+    // The animation of chapters 0 to 3; later chapters leave the animation alone.
+    static inline const char* const kChapterClips[4] = {"intro", "worp_seq", "play_mission", "play_mission"};
+
+    // --- handlers ------------------------------------------------------------------------
+    void Chapter(int chapter);
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    bool speaking_ = false;
+};
+
+}  // namespace quellix

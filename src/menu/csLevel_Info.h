@@ -1,0 +1,41 @@
+#pragma once
+// The level info panel: opens when a level entry is chosen, names the level and shows a
+// card for its level type and for each of its goals and hazards; closes half a second
+// after the menu asks it to, unless another level is chosen in between.
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Routine.h"
+
+namespace quellix::platform {
+class UIText;
+}
+
+namespace quellix {
+
+using platform::GameObject;
+using platform::Handle;
+
+class csLevel_Info : public platform::Component {
+public:
+    Handle<GameObject> info;  // the panel, with clips "open_level_info" and "close_level_info"
+    Handle<platform::UIText> txtLevel;
+    Handle<GameObject> Card_Mine, Card_Shoot, Card_Portal, Card_Jelly, Card_Cage, Card_ToggleCage, Card_Rocket,
+        Card_Ring, Card_RingCage;
+
+    static inline bool LevelInfo_open = false;
+
+    // --- handlers ------------------------------------------------------------------------
+    void onLevelSelected(GameObject* _level);
+    void onCloseInfo();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    platform::Routine crt_close_info();
+    platform::RoutineId closing_ = 0;
+};
+
+}  // namespace quellix
