@@ -92,7 +92,7 @@ TEST(AutoDestroy, WaitsForItsBurstAndBoundsWhatWouldNeverEnd) {
 TEST(PointUI, ShowsItsTextAndLeavesAfterOneAndAHalfSeconds) {
     Engine e;
     GameObject* obj = e.createObject("points");
-    obj->addComponent<Rigidbody>();
+    obj->addComponent<Rigidbody>()->setUseGravity(false);
     auto* label = e.createObject("txt", obj)->addComponent<UIText>("old");
     auto* pop = obj->addComponent<csPointUI>();
     pop->ScoreText = label;
@@ -104,7 +104,9 @@ TEST(PointUI, ShowsItsTextAndLeavesAfterOneAndAHalfSeconds) {
     EXPECT_EQ(pop->burst_velocity.y, 1.f);
     EXPECT_LE(std::abs(pop->burst_velocity.x), 1.f);
     EXPECT_LE(std::abs(pop->burst_velocity.z), 1.f);
-    frames(e, 1.4f);
+    frames(e, 0.3f);
+    EXPECT_GT(obj->transform().position().y, 0.5f) << "thrown upwards";
+    frames(e, 1.1f);
     EXPECT_TRUE(h);
     frames(e, 0.15f);
     EXPECT_FALSE(h);
