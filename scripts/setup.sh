@@ -9,6 +9,7 @@ PACKAGES=(
   libopenal-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libopenxr-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  espeak-ng
 )
 
 missing=()
