@@ -25,6 +25,17 @@ const char* usageText() {
            "  --seed N            seed of the random generator (default 1)\n"
            "  --data-dir DIR      where progress is stored (default $XDG_DATA_HOME/quellix)\n"
            "  --log               print the game log to stderr\n"
+           "  --level-json TEXT   play this level text instead of starting in the menu\n"
+           "  --level-file PATH   the same, with the level text read from a file\n"
+           "  --tutorial          play the level as the tutorial\n"
+           "  --autoplay          let the built-in player play\n"
+           "  --input-script PATH drive the pointer from a script (see the README)\n"
+           "  --max-seconds S     end a headless run after S seconds of game time\n"
+           "  --report            print one JSON line with the outcome at exit\n"
+           "  --windowed          open a window (default)\n"
+           "  --fullscreen        open fullscreen\n"
+           "  --size WxH          window size in pixels (default 1280x720)\n"
+           "  --screenshot PATH   render --frames N frames, write the last one as PNG and exit\n"
            "  --help              show this text\n";
 }
 
@@ -77,11 +88,56 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.dataDir = v;
+        } else if (a == "--level-json") {
+            if (!value(v)) return r;
+            o.levelJson = v;
+        } else if (a == "--level-file") {
+            if (!value(v)) return r;
+            o.levelFile = v;
+        } else if (a == "--tutorial") {
+            o.tutorial = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--input-script") {
+            if (!value(v)) return r;
+            o.inputScript = v;
+        } else if (a == "--max-seconds") {
+            if (!value(v)) return r;
+            double s = 0.0;
+            if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0.0) {
+                r.error = "--max-seconds needs a number of seconds above 0, not \"" + v + "\"";
+                return r;
+            }
+            o.maxSeconds = s;
+        } else if (a == "--windowed") {
+            o.windowed = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+                w < 320 || h < 240 || w > 16384 || h > 16384) {
+                r.error = "--size needs WIDTHxHEIGHT in pixels, at least 320x240, not \"" + v + "\"";
+                return r;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            o.screenshot = v;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
     }
+    if (o.levelJson && !o.levelFile.empty()) r.error = "--level-json and --level-file cannot be used together";
+    else if (o.autoplay && !o.inputScript.empty()) r.error = "--autoplay and --input-script cannot be used together";
+    else if (o.windowed && o.fullscreen) r.error = "--windowed and --fullscreen cannot be used together";
+    else if (!o.screenshot.empty() && o.headless) r.error = "--screenshot needs the window; it cannot be used with --headless";
     return r;
 }
 

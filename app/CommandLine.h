@@ -14,6 +14,20 @@ struct Options {
     std::string dataDir;              // empty: the user's data directory
     bool log = false;
     bool help = false;
+
+    // A level to play instead of the menu.
+    std::optional<std::string> levelJson;
+    std::string levelFile;
+    bool tutorial = false;
+    bool autoplay = false;
+    std::optional<double> maxSeconds;  // game seconds, headless
+    bool report = false;
+    std::string inputScript;
+
+    // The window.
+    bool windowed = false, fullscreen = false;
+    int width = 1280, height = 720;
+    std::string screenshot;
 };
 
 struct ParseResult {

@@ -1,13 +1,11 @@
 // quellix: picks the window or the headless loop and runs the game.
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
-#include "content/GameContent.h"
-#include "platform/Engine.h"
+#include "Session.h"
 
 namespace {
 
@@ -18,14 +16,13 @@ bool displayAvailable() {
 }
 
 int runHeadless(const quellix::app::Options& o) {
-    quellix::platform::Engine engine;
-    engine.log().setEcho(o.log);
-    engine.random().setSeed(o.seed);
-    quellix::GameContent::registerAll(engine);
-    engine.loadSceneNow("Menu");
-    const long long frames = o.frames.value_or(0);
-    for (long long i = 0; i < frames; ++i) engine.runFrame(o.frameDt);
-    return 0;
+    quellix::app::Session session(o);
+    if (session.start()) {
+        while (session.frame(o.frameDt)) {
+        }
+    }
+    if (o.report) std::cout << session.reportLine() << std::endl;
+    return session.exitCode();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/GameSceneContent.h"
 #include "content/LevelItemContent.h"
 #include "content/ChainEffectContent.h"
 #include "content/SphereContent.h"
@@ -14,9 +15,10 @@ void GameContent::registerAll(platform::Engine& engine) {
     SphereContent::registerAll(engine);
     ChainEffectContent::registerAll(engine);
     LevelItemContent::registerAll(engine);
+    GameSceneContent::registerTemplates(engine);
     auto& scenes = engine.scenes();
     scenes.add("Menu", 0, [](platform::Engine& e) { e.createObject("Menu"); });
-    scenes.add("GameScene", 1, [](platform::Engine& e) { e.createObject("GameScene"); });
+    scenes.add("GameScene", 1, [](platform::Engine& e) { GameSceneContent::build(e); });
 }
 
 }  // namespace quellix

@@ -1,0 +1,149 @@
+#include "Session.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "content/GameContent.h"
+#include "controls/AutoPlayer.h"
+#include "controls/InputScript.h"
+#include "controls/InputScriptRunner.h"
+#include "level/LevelManager.h"
+#include "platform/Directories.h"
+#include "platform/Engine.h"
+#include "platform/LocalAdvertisingService.h"
+#include "platform/Preferences.h"
+#include "platform/ScriptedInput.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+
+namespace quellix::app {
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+Session::Session(const Options& o) : options_(o) {}
+Session::~Session() {
+    // The scene goes first: its components detach from the services below.
+    if (engine_) engine_->removeInputSource(input_.get());
+    engine_.reset();
+}
+
+bool Session::start() {
+    engine_ = std::make_unique<platform::Engine>();
+    platform::Engine& e = *engine_;
+    e.log().setEcho(options_.log);
+    e.random().setSeed(options_.seed);
+
+    std::string level;
+    playingLevel_ = options_.levelJson.has_value() || !options_.levelFile.empty();
+    if (options_.levelJson) level = *options_.levelJson;
+    if (!options_.levelFile.empty() && !readFile(options_.levelFile, level)) {
+        std::cerr << "quellix: cannot read the level file \"" << options_.levelFile << "\"\n";
+        exitCode_ = 3;
+        outcome_.result = "error";
+        return false;
+    }
+
+    InputScript script;
+    if (!options_.inputScript.empty()) {
+        std::string text, error;
+        if (!readFile(options_.inputScript, text)) {
+            std::cerr << "quellix: cannot read the input script \"" << options_.inputScript << "\"\n";
+            exitCode_ = 2;
+            return false;
+        }
+        if (!script.parse(text, error)) {
+            std::cerr << "quellix: " << options_.inputScript << ": " << error << "\n";
+            exitCode_ = 2;
+            return false;
+        }
+    }
+
+    const std::filesystem::path dataDir = options_.dataDir.empty() ? platform::defaultDataDir()
+                                                                   : std::filesystem::path(options_.dataDir);
+    const std::filesystem::path configDir = options_.dataDir.empty() ? platform::defaultConfigDir()
+                                                                     : std::filesystem::path(options_.dataDir) / "config";
+    store_ = std::make_unique<platform::SettingsStore>();
+    store_->open(dataDir, e.log());
+    e.setSettings(store_.get());
+    preferences_ = std::make_unique<platform::Preferences>();
+    preferences_->open(configDir, e.log());
+
+    ads_ = std::make_unique<platform::LocalAdvertisingService>(options_.headless ? 0.f : 4.f);
+    services_ = std::make_unique<platform::Services>();
+    services_->ads = ads_.get();
+    services_->preferences = preferences_.get();
+    e.setServices(services_.get());
+
+    GameContent::registerAll(e);
+
+    if (options_.autoplay) input_ = std::make_unique<AutoPlayer>(e);
+    else if (!options_.inputScript.empty()) input_ = std::make_unique<InputScriptRunner>(e, std::move(script));
+    else if (options_.headless) input_ = std::make_unique<platform::ScriptedInput>();
+    if (input_) e.addInputSource(input_.get());
+
+    if (playingLevel_) {
+        LevelShared::lvl_json = level;
+        LevelShared::Tutorial = options_.tutorial;
+        e.loadSceneNow("GameScene");
+    } else {
+        e.loadSceneNow("Menu");
+    }
+    return true;
+}
+
+void Session::observe() {
+    LevelManager* lm = LevelShared::instance.get();
+    if (!lm) return;
+    if (!lm->levelLoaded()) {
+        outcome_.result = "error";
+        exitCode_ = 3;
+        return;
+    }
+    levelSeen_ = true;
+    outcome_.score = lm->_Score;
+    outcome_.stars = std::max(0, LevelShared::StarsColected);
+    outcome_.shots = LevelShared::ShootCount;
+    outcome_.health = lm->_Health;
+    outcome_.jewelry = lm->Jewelry_Colected;
+    if (LevelShared::Win) outcome_.result = "win";
+    else if (LevelShared::Lose) outcome_.result = "lose";
+}
+
+bool Session::frame(float dt) {
+    platform::Engine& e = *engine_;
+    e.runFrame(dt);
+    ++outcome_.frames;
+    outcome_.gameSeconds = e.time().time();
+    observe();
+    if (exitCode_ == 3) return false;
+    if (options_.frames && outcome_.frames >= *options_.frames) return false;
+    if (options_.maxSeconds && outcome_.gameSeconds >= *options_.maxSeconds) return false;
+    // A level run is over once the level scene has been left.
+    if (playingLevel_ && levelSeen_ && e.scenes().activeName() != "GameScene") return false;
+    return true;
+}
+
+std::string Session::reportLine() const {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"result\":\"%s\",\"score\":%d,\"stars\":%d,\"shots\":%d,\"health\":%d,\"jewelry_collected\":%d,"
+                  "\"game_seconds\":%.3f,\"frames\":%lld}",
+                  outcome_.result.c_str(), outcome_.score, outcome_.stars, outcome_.shots, outcome_.health,
+                  outcome_.jewelry, outcome_.gameSeconds, outcome_.frames);
+    return buf;
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,60 @@
+#pragma once
+// One run of the game: the engine with its store and services, the content, the input
+// that drives the pointer, and the outcome a --report line tells.
+#include <memory>
+#include <string>
+
+#include "CommandLine.h"
+
+namespace quellix::platform {
+class Engine;
+class SettingsStore;
+class Preferences;
+class LocalAdvertisingService;
+class SystemClock;
+class DeviceInfo;
+class InputSource;
+struct Services;
+}  // namespace quellix::platform
+
+namespace quellix::app {
+
+struct Outcome {
+    std::string result = "running";  // "win", "lose", "running", "error"
+    int score = 0, stars = 0, shots = 0, health = 0, jewelry = 0;
+    double gameSeconds = 0.0;
+    long long frames = 0;
+};
+
+class Session {
+public:
+    explicit Session(const Options& o);
+    ~Session();
+
+    // Sets everything up; false with a message on stderr when the run cannot start
+    // (the exit code is then in exitCode()).
+    bool start();
+    // One frame; false once the run is over.
+    bool frame(float dt);
+    int exitCode() const { return exitCode_; }
+    const Outcome& outcome() const { return outcome_; }
+    std::string reportLine() const;
+    platform::Engine& engine() { return *engine_; }
+
+private:
+    void observe();
+
+    Options options_;
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<platform::SettingsStore> store_;
+    std::unique_ptr<platform::Preferences> preferences_;
+    std::unique_ptr<platform::LocalAdvertisingService> ads_;
+    std::unique_ptr<platform::Services> services_;
+    std::unique_ptr<platform::InputSource> input_;
+    Outcome outcome_;
+    bool playingLevel_ = false;
+    bool levelSeen_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace quellix::app

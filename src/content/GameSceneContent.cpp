@@ -1,0 +1,432 @@
+#include "content/GameSceneContent.h"
+
+#include <string>
+
+#include "content/UiKit.h"
+#include "controls/csButtons.h"
+#include "controls/csControler.h"
+#include "input/csClick.h"
+#include "level/LevelManager.h"
+#include "level/csLord.h"
+#include "level/csPowerup_manager.h"
+#include "platform/Animation.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RenderWorld.h"
+#include "platform/Rigidbody.h"
+#include "platform/UIImage.h"
+#include "platform/UIPanel.h"
+#include "platform/UIRect.h"
+#include "platform/UIText.h"
+
+namespace quellix {
+
+using namespace platform;
+
+namespace {
+
+const Color kCyan(0.35f, 0.85f, 1.f, 1.f);
+const Color kGold(1.f, 0.82f, 0.25f, 1.f);
+const Color kRed(1.f, 0.3f, 0.3f, 1.f);
+const Color kGreen(0.35f, 1.f, 0.55f, 1.f);
+
+GameObject* meshObject(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
+                       const Material& m, const Vec3& pos, const Vec3& scale) {
+    GameObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(pos);
+    o->transform().setLocalScale(scale);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->setMesh(mesh);
+    r->setMaterial(m);
+    return o;
+}
+
+// A dialog: an unscaled root that carries the clips, with a glass panel under it.
+GameObject* window(Engine& e, const std::string& name, GameObject* parent, const Vec3& pos, const Vec2& size,
+                   const std::string& openName, const std::string& closeName, GameObject** panelOut) {
+    GameObject* root = e.createObject(name, parent);
+    root->transform().setLocalPosition(pos);
+    auto* anim = root->addComponent<Animation>();
+    anim->playAutomatically = false;
+    anim->addClip(openName, UiKit::openClip(0.5f));
+    if (!closeName.empty()) anim->addClip(closeName, UiKit::closeClip(0.5f));
+    *panelOut = UiKit::panel(e, "panel", root, Vec3(0.f), size, 0.02f);
+    root->setActive(false);
+    return root;
+}
+
+void registerHealthTextures(Engine& e) {
+    // Eleven bar pictures, 0 to 10 tenths full, from red through amber to green.
+    for (int k = 0; k <= 10; ++k) {
+        const std::string name = "health_" + std::to_string(k);
+        if (e.renderWorld().hasTexture(name)) continue;
+        TextureData t;
+        t.width = 110;
+        t.height = 14;
+        t.repeat = false;
+        t.rgba.assign(static_cast<std::size_t>(t.width * t.height * 4), 0);
+        const float f = static_cast<float>(k) / 10.f;
+        const Color full = f > 0.5f ? Lerp(Color(1.f, 0.75f, 0.1f), Color(0.2f, 1.f, 0.45f), (f - 0.5f) * 2.f)
+                                    : Lerp(Color(1.f, 0.15f, 0.1f), Color(1.f, 0.75f, 0.1f), f * 2.f);
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                const bool border = y == 0 || y == t.height - 1 || x == 0 || x == t.width - 1;
+                const bool gap = x % 11 == 0;
+                const bool lit = x < k * 11 && !gap;
+                const Color c = border ? Color(0.35f, 0.85f, 1.f, 0.9f)
+                                       : lit ? full : Color(0.05f, 0.07f, 0.16f, 0.8f);
+                const std::size_t i = static_cast<std::size_t>((y * t.width + x) * 4);
+                t.rgba[i] = static_cast<std::uint8_t>(c.r * 255.f);
+                t.rgba[i + 1] = static_cast<std::uint8_t>(c.g * 255.f);
+                t.rgba[i + 2] = static_cast<std::uint8_t>(c.b * 255.f);
+                t.rgba[i + 3] = static_cast<std::uint8_t>(c.a * 255.f);
+            }
+        }
+        e.renderWorld().registerTexture(name, std::move(t));
+    }
+}
+
+AnimationClip fadeClip(float from, float to, float seconds) {
+    AnimationClip c(WrapMode::Once);
+    c.color(0.f, Color(0.f, 0.f, 0.f, from)).color(seconds, Color(0.f, 0.f, 0.f, to));
+    return c;
+}
+
+AnimationClip pulseClip(float seconds, float amount, WrapMode mode) {
+    AnimationClip c(mode);
+    c.smooth = true;
+    c.scale(0.f, Vec3(1.f)).scale(seconds * 0.5f, Vec3(1.f + amount)).scale(seconds, Vec3(1.f));
+    return c;
+}
+
+}  // namespace
+
+void GameSceneContent::build(Engine& e) {
+    registerHealthTextures(e);
+
+    // --- light and the player's view ---------------------------------------------------
+    GameObject* key = e.createObject("KeyLight");
+    key->transform().setRotation(LookRotation(Vec3(0.45f, -0.6f, 0.65f)));
+    key->addComponent<Light>();
+    GameObject* fill = e.createObject("FillLight");
+    fill->transform().setRotation(LookRotation(Vec3(-0.3f, 0.7f, 0.6f)));
+    auto* fl = fill->addComponent<Light>();
+    fl->color = Color(0.45f, 0.6f, 1.f, 1.f);
+    fl->intensity = 0.35f;
+
+    GameObject* rig = e.createObject("PlayerRig");
+    GameObject* camObj = e.createObject("Main Camera", rig);
+    camObj->setTag("MainCamera");
+    camObj->addComponent<Camera>();
+
+    // --- the player's ship: its nose below the view, turned along +z -----------------------
+    GameObject* player = e.createObject("Player");
+    player->transform().setPosition(Vec3(0.f, -3.2f, 2.5f));
+    meshObject(e, "hull", player, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f),
+               Vec3(1.6f, 0.5f, 3.2f));
+    meshObject(e, "cockpit", player, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)),
+               Vec3(0.f, 0.35f, 0.4f), Vec3(0.7f, 0.35f, 1.1f));
+    for (float side : {-1.f, 1.f})
+        meshObject(e, side < 0 ? "wing_L" : "wing_R", player, "cube", Material::lit(Color(0.35f, 0.4f, 0.5f), 0.05f),
+                   Vec3(side * 1.5f, -0.05f, -0.4f), Vec3(2.2f, 0.08f, 1.2f));
+    {
+        auto* a = player->addComponent<Animation>();
+        a->playAutomatically = false;
+        AnimationClip arrive(WrapMode::Once);
+        arrive.smooth = true;
+        arrive.position(0.f, Vec3(0.f, -3.2f, -12.f)).position(2.f, Vec3(0.f, -3.2f, 2.5f));
+        a->addClip("player_arive", arrive);
+        AnimationClip idle(WrapMode::Loop);
+        idle.smooth = true;
+        idle.position(0.f, Vec3(0.f, -3.2f, 2.5f)).position(2.f, Vec3(0.f, -3.05f, 2.5f)).position(4.f, Vec3(0.f, -3.2f, 2.5f));
+        a->addClip("player_idle", idle);
+        AnimationClip hit(WrapMode::Once);
+        hit.rotation(0.f, kIdentity).rotation(0.12f, EulerDegrees(0.f, 0.f, 6.f)).rotation(0.3f, EulerDegrees(0.f, 0.f, -4.f)).rotation(0.5f, kIdentity);
+        a->addClip("player_hitted", hit);
+        AnimationClip warp(WrapMode::ClampForever);
+        warp.smooth = true;
+        warp.position(0.f, Vec3(0.f, -3.2f, 2.5f)).position(2.f, Vec3(0.f, -3.2f, 60.f));
+        a->addClip("worp_drive_on", warp);
+    }
+
+    // --- pointer input ---------------------------------------------------------------------
+    GameObject* controller = e.createObject("Controller", rig);
+    controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
+    auto* ctl = controller->addComponent<csControler>();
+    GameObject* pointer = UiKit::image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
+    pointer->transform().setLocalScale(0.02f);
+    ctl->Pointer = pointer;
+    ctl->cam = camObj->getComponent<Camera>();
+
+    GameObject* clickObj = e.createObject("Click");
+    auto* click = clickObj->addComponent<csClick>();
+    click->Controler_obj = controller;
+    click->cam = camObj->getComponent<Camera>();
+    click->Headset_Control = headsetControl;
+
+    // --- HUD: a canvas 20 units ahead -----------------------------------------------------
+    GameObject* hud = UiKit::panel(e, "HUD", camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
+    GameObject* healthBar = UiKit::image(e, "Health_bar", hud, Vec2(-720.f, 480.f), Vec2(440.f, 56.f),
+                                         Color(1.f, 1.f, 1.f, 1.f), "health_10");
+    UiKit::text(e, "HealthLabel", hud, Vec2(-720.f, 530.f), "SHIELD", 30.f, true, kCyan, Vec2(440.f, 40.f));
+
+    GameObject* starsGrp = e.createObject("Ui_Stars_GRP", hud);
+    starsGrp->transform().setLocalPosition(Vec3(0.f, 470.f, -1.f));
+    UiKit::image(e, "starBarBack", starsGrp, Vec2(0.f, -50.f), Vec2(420.f, 26.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
+    GameObject* starProgress = UiKit::bar(e, "starProgress", starsGrp, Vec2(-200.f, -50.f), Vec2(0.f, 25.f), kGold);
+    starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
+    std::vector<Handle<GameObject>> stars;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), starsGrp, Vec2(-120.f + 120.f * i, 20.f),
+                                     Vec2(90.f), kGold, "star");
+        s->setActive(false);
+        stars.push_back(s);
+    }
+
+    GameObject* jewelryUi = e.createObject("Jewelry_ui", hud);
+    jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
+    UiKit::image(e, "icon", jewelryUi, Vec2(-110.f, 0.f), Vec2(64.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
+    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelryUi, Vec2(40.f, 0.f), "0", 56.f, true,
+                                         Color(1.f, 1.f, 1.f, 1.f), Vec2(220.f, 70.f));
+    {
+        auto* a = jewelryUi->addComponent<Animation>();
+        a->playAutomatically = false;
+        a->addClip("collect", pulseClip(0.3f, 0.25f, WrapMode::Once));
+    }
+
+    GameObject* shootBtn = UiKit::button(e, "btn_Shoot", hud, Vec2(0.f, -470.f), Vec2(260.f, 120.f), "", kCyan);
+    GameObject* txtShoots = UiKit::text(e, "txtShootsLeft", shootBtn, Vec2(0.f), "45", 72.f, true,
+                                        Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 110.f));
+    {
+        auto* a = shootBtn->addComponent<Animation>();
+        a->playAutomatically = false;
+        a->addClip("idle", pulseClip(1.5f, 0.03f, WrapMode::Loop));
+        AnimationClip warn(WrapMode::Loop);
+        warn.color(0.f, Color(1.f, 1.f, 1.f, 1.f), "label").color(0.4f, kRed, "label").color(0.8f, Color(1.f, 1.f, 1.f, 1.f), "label");
+        warn.scale(0.f, Vec3(1.f)).scale(0.4f, Vec3(1.12f)).scale(0.8f, Vec3(1.f));
+        a->addClip("ShotsWarning", warn);
+        a->defaultClip = "idle";
+    }
+    // The gun's color and the loaded charge, beside the moves.
+    GameObject* gunColor = UiKit::image(e, "ColorIndicator", hud, Vec2(210.f, -470.f), Vec2(90.f), Color(1.f, 1.f, 0.f, 1.f),
+                                        "glow");
+    {
+        auto* a = gunColor->addComponent<Animation>();
+        a->playAutomatically = false;
+        a->addClip("idle", pulseClip(1.2f, 0.06f, WrapMode::Loop));
+        a->addClip("ShotsWarning", pulseClip(0.4f, 0.25f, WrapMode::Loop));
+        a->addClip("powerup_ui", pulseClip(0.5f, 0.4f, WrapMode::Once));
+        a->defaultClip = "idle";
+    }
+    click->rimg_Shoot = gunColor->getComponent<UIImage>();
+    click->anmShoot = gunColor->getComponent<Animation>();
+    GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
+    GameObject* chargeBomb = UiKit::image(e, "Bomb", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
+    GameObject* chargeColor = UiKit::image(e, "ColorShock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.3f, 1.f, 1.f), "glow");
+    for (GameObject* g : {chargeShock, chargeBomb, chargeColor}) g->setActive(false);
+    UiKit::text(e, "MovesLabel", hud, Vec2(0.f, -385.f), "MOVES", 28.f, true, kCyan, Vec2(260.f, 36.f));
+
+    // --- goal panels -----------------------------------------------------------------------
+    GameObject* gateInfo = UiKit::panel(e, "GateInfo_obj", hud, Vec3(-720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
+    UiKit::text(e, "title", gateInfo, Vec2(0.f, 40.f), "PORTAL GATE", 30.f, true, kCyan, Vec2(420.f, 40.f));
+    UiKit::text(e, "txtGate", gateInfo, Vec2(0.f, -20.f), "", 44.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(420.f, 60.f));
+    {
+        auto* a = gateInfo->addComponent<Animation>();
+        a->playAutomatically = false;
+        AnimationClip in(WrapMode::Once);
+        in.smooth = true;
+        in.position(0.f, Vec3(-1200.f, 330.f, -1.f)).position(0.6f, Vec3(-720.f, 330.f, -1.f));
+        a->addClip("GateInfo_in", in);
+    }
+    gateInfo->setActive(false);
+    GameObject* rocketInfo = UiKit::panel(e, "RocketInfo_obj", hud, Vec3(720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
+    UiKit::text(e, "title", rocketInfo, Vec2(0.f, 40.f), "ROCKET", 30.f, true, kRed, Vec2(420.f, 40.f));
+    UiKit::text(e, "txtRocket", rocketInfo, Vec2(0.f, -20.f), "", 44.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(420.f, 60.f));
+    rocketInfo->setActive(false);
+
+    // --- dialogs, 16 units ahead ---------------------------------------------------------
+    GameObject* panel = nullptr;
+    GameObject* noAmo = window(e, "NoAmo_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f), "NoAmo_open",
+                               "NoAmo_close", &panel);
+    UiKit::text(e, "title", panel, Vec2(0.f, 200.f), "OUT OF MOVES", 64.f, true, kGold, Vec2(860.f, 80.f));
+    UiKit::text(e, "offer", panel, Vec2(0.f, 110.f), "Take 5 more moves?", 40.f, false, Color(0.9f, 0.95f, 1.f, 1.f),
+                Vec2(860.f, 60.f));
+    GameObject* totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
+                                           Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
+    UiKit::button(e, "btn_PayJewelry", panel, Vec2(-210.f, -80.f), Vec2(360.f, 110.f), "", kGold);
+    GameObject* jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f),
+                                          "Not enough jewelry", 36.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(340.f, 100.f));
+    UiKit::button(e, "btn_WatchAd", panel, Vec2(210.f, -80.f), Vec2(360.f, 110.f), "Watch an ad", kGreen);
+    UiKit::button(e, "btn_CloseExtraAmo", panel, Vec2(0.f, -210.f), Vec2(300.f, 90.f), "No thanks", kRed);
+
+    GameObject* pause = window(e, "PauseScreen_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(800.f, 520.f),
+                               "PauseScreen_open", "PauseScreen_close", &panel);
+    UiKit::text(e, "title", panel, Vec2(0.f, 170.f), "PAUSED", 72.f, true, kCyan, Vec2(760.f, 90.f));
+    UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 10.f), Vec2(420.f, 120.f), "Resume", kGreen);
+    UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Leave level", kRed);
+
+    GameObject* complete = window(e, "MissionComplete_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
+                                  "MissionComplete_open", "MissionComplete_close", &panel);
+    UiKit::text(e, "title", panel, Vec2(0.f, 210.f), "MISSION COMPLETE", 68.f, true, kGold, Vec2(860.f, 90.f));
+    std::vector<Handle<GameObject>> completeStars;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), panel, Vec2(-170.f + 170.f * i, 50.f),
+                                     Vec2(i == 1 ? 170.f : 140.f), kGold, "star");
+        completeStars.push_back(s);
+    }
+    UiKit::button(e, "btn_MissionComplete", panel, Vec2(0.f, -190.f), Vec2(420.f, 120.f), "Continue", kGreen);
+
+    GameObject* failed = window(e, "MissionFailed_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
+                                "MissionFailed_open", "", &panel);
+    UiKit::text(e, "title", panel, Vec2(0.f, 190.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
+    UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 20.f), Vec2(420.f, 120.f), "Try again", kGold);
+    UiKit::button(e, "btn_ExitMissionFailed", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Back to the map", kCyan);
+
+    // --- the fade screen, just in front of the eyes ---------------------------------------
+    GameObject* fade = UiKit::panel(e, "FadeScreen", camObj, Vec3(0.f, 0.f, 0.5f), Vec2(400.f, 240.f), 0.01f);
+    fade->getComponent<UIPanel>()->setColor(Color(0.f, 0.f, 0.f, 1.f));
+    fade->getComponent<UIPanel>()->edgeWidth = 0.f;
+    fade->getComponent<UIPanel>()->cornerRadius = 0.f;
+    {
+        auto* a = fade->addComponent<Animation>();
+        a->playAutomatically = false;
+        a->addClip("black_fadeScreen_out", fadeClip(1.f, 0.f, 1.f));
+        a->addClip("black_fadeScreen_in", fadeClip(0.f, 1.f, 0.5f));
+    }
+    fade->setActive(false);
+
+    // --- tutorial pointer -------------------------------------------------------------------
+    GameObject* clickMe = meshObject(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
+                                     Vec3(0.f), Vec3(0.6f, 0.6f, 1.2f));
+    clickMe->setActive(false);
+
+    // --- the enemy Lord, its portal and its route -----------------------------------------------
+    GameObject* mainPortal = e.createObject("MainPortal");
+    mainPortal->transform().setPosition(Vec3(0.f, 14.f, 95.f));
+    e.instantiate("LordPortal", Vec3(0.f), kIdentity, mainPortal);
+    mainPortal->setActive(false);
+    GameObject* lordObj = e.instantiate("Lord", Vec3(0.f, 14.f, 95.f));
+    std::vector<Handle<GameObject>> route;
+    const Vec3 routePoints[] = {{0.f, 14.f, 80.f}, {-38.f, 18.f, 90.f}, {30.f, 22.f, 100.f}, {-10.f, 28.f, 110.f},
+                                {42.f, 10.f, 85.f}};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* p = e.createObject("lord_point_" + std::to_string(i));
+        p->transform().setPosition(routePoints[i]);
+        p->transform().setRotation(LookRotation(Vec3(0.f, 0.f, 0.f) - routePoints[i]));
+        route.push_back(p);
+    }
+
+    // --- goals (activated by the level when it has them) ------------------------------------
+    GameObject* gate = e.instantiate("PortalGate", Vec3(0.f, 0.f, 0.f));
+    if (gate) gate->setActive(false);
+    GameObject* rocket = e.instantiate("Rocket", Vec3(0.f, 0.f, 0.f));
+    if (rocket) rocket->setActive(false);
+
+    // --- controllers -----------------------------------------------------------------------------
+    GameObject* buttons = e.createObject("Buttons");
+    buttons->addComponent<csButtons>();
+    GameObject* powerups = e.createObject("Powerup_manager");
+    auto* pm = powerups->addComponent<csPowerup_manager>();
+    pm->Ship = player;
+    pm->ColorIndicator = gunColor;
+    pm->Shock = chargeShock;
+    pm->Bomb = chargeBomb;
+    pm->ColorShock = chargeColor;
+
+    GameObject* lmObj = e.createObject("LevelManager");
+    auto* lm = lmObj->addComponent<LevelManager>();
+    lm->cam = camObj;
+    lm->_Player = player;
+    lm->Portalgate = gate;
+    lm->Rocket = rocket;
+    if (lordObj) {
+        lm->_Lord = lordObj->getComponent<csLord>();
+        lordObj->setActive(false);
+    }
+    lm->MainPortal_obj = mainPortal;
+    lm->FadeScreen = fade;
+    lm->GateInfo_obj = gateInfo;
+    lm->RocketInfo_obj = rocketInfo;
+    lm->Health_bar = healthBar;
+    for (int k = 0; k <= 10; ++k) lm->Health_bar_images.push_back("health_" + std::to_string(k));
+    lm->Ui_Stars = stars;
+    lm->Ui_Stars_GRP = starsGrp;
+    lm->starProgress = starProgress;
+    lm->txtShootsLeft = txtShoots;
+    lm->ShootBtn = shootBtn;
+    lm->ClickMe_geo = clickMe;
+    lm->NoAmo_obj = noAmo;
+    lm->TotalJewelry = totalJewelry;
+    lm->Jewelry_info_txt = jewelryInfo;
+    lm->PauseScreen_obj = pause;
+    lm->MissionComplete_obj = complete;
+    lm->MissionComplete_Star = completeStars;
+    lm->MissionFailed_obj = failed;
+    lm->txtJewelry = txtJewelry;
+    lm->Jewelry_ui = jewelryUi;
+    lm->lord_position_list = route;
+}
+
+void GameSceneContent::registerTemplates(Engine& engine) {
+    // The enemy Lord: a dark hull with a face-like front and glowing eyes. Its speech
+    // clips last as long as the lines it speaks.
+    engine.templates().add("Lord", [](Engine& e) {
+        GameObject* lord = e.createObject("Lord");
+        auto* rb = lord->addComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setDrag(2.5f);
+        rb->setAngularDrag(5.f);
+        auto* c = lord->addComponent<csLord>();
+        GameObject* geo = e.createObject("Lord_geo", lord);
+        const Material hull = Material::lit(Color(0.16f, 0.1f, 0.2f), 0.05f);
+        meshObject(e, "body", geo, "sphere", hull, Vec3(0.f), Vec3(9.f, 5.f, 7.f));
+        meshObject(e, "crest", geo, "cone", Material::lit(Color(0.3f, 0.08f, 0.12f), 0.1f), Vec3(0.f, 3.5f, -0.5f),
+                   Vec3(2.5f, 4.f, 2.5f));
+        for (float side : {-1.f, 1.f}) {
+            meshObject(e, side < 0 ? "wing_L" : "wing_R", geo, "cube", hull, Vec3(side * 7.5f, -0.5f, -1.f),
+                       Vec3(7.f, 0.6f, 4.f));
+            meshObject(e, side < 0 ? "eye_L" : "eye_R", geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
+                       Vec3(side * 1.8f, 0.8f, -3.3f), Vec3(1.3f, 0.7f, 0.6f));
+        }
+        meshObject(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, -3.2f),
+                   Vec3(3.f, 0.25f, 0.4f));
+        auto* a = geo->addComponent<Animation>();
+        a->playAutomatically = false;
+        auto speech = [](float seconds) {
+            AnimationClip clip(WrapMode::Once);
+            clip.smooth = true;
+            for (float t = 0.f; t < seconds; t += 0.3f)
+                clip.scale(t, Vec3(1.f, 1.f, 1.f), "mouth").scale(t + 0.15f, Vec3(1.f, 3.5f, 1.f), "mouth");
+            clip.scale(seconds, Vec3(1.f), "mouth");
+            clip.setLength(seconds);
+            return clip;
+        };
+        a->addClip("hello_homan", speech(3.2f));
+        a->addClip("universe_will_be_mine", speech(3.6f));
+        a->addClip("you_think_you_defeated_me", speech(3.4f));
+        a->addClip("faster_faster", speech(2.f));
+        a->addClip("destry_him", speech(1.8f));
+        a->addClip("atack", speech(1.4f));
+        a->addClip("aaaarrr", speech(1.8f));
+        AnimationClip fly(WrapMode::Loop);
+        fly.smooth = true;
+        fly.rotation(0.f, EulerDegrees(0.f, 0.f, -4.f)).rotation(1.5f, EulerDegrees(0.f, 0.f, 4.f)).rotation(3.f, EulerDegrees(0.f, 0.f, -4.f));
+        a->addClip("fly", fly);
+        AnimationClip escape(WrapMode::ClampForever);
+        escape.smooth = true;
+        escape.position(0.f, Vec3(0.f)).position(2.f, Vec3(0.f, 40.f, 160.f)).scale(0.f, Vec3(1.f)).scale(2.f, Vec3(0.2f));
+        a->addClip("escape", escape);
+        c->Lord_geo = geo;
+        return lord;
+    });
+    engine.templates().add("LordPortal", [](Engine& e) {
+        GameObject* p = e.createObject("LordPortal");
+        meshObject(e, "ring", p, "torus", Material::lit(Color(0.5f, 0.2f, 0.9f), 2.f), Vec3(0.f), Vec3(14.f, 14.f, 3.f));
+        meshObject(e, "disc", p, "quad", Material::additive(Color(0.4f, 0.15f, 0.8f, 0.6f)), Vec3(0.f), Vec3(12.f));
+        return p;
+    });
+}
+
+}  // namespace quellix

@@ -1,0 +1,45 @@
+#pragma once
+// Builders for the world-space interface: panels, texts, images, bars and buttons in the
+// look every window of the game shares.
+#include <string>
+
+#include "platform/Color.h"
+#include "platform/Math.h"
+
+namespace quellix::platform {
+class Engine;
+class GameObject;
+class AnimationClip;
+}  // namespace quellix::platform
+
+namespace quellix {
+
+class UiKit {
+public:
+    using Engine = platform::Engine;
+    using GameObject = platform::GameObject;
+    using Vec2 = platform::Vec2;
+    using Vec3 = platform::Vec3;
+    using Color = platform::Color;
+
+    // A glass panel facing the player; panel units times scale are world units.
+    static GameObject* panel(Engine& e, const std::string& name, GameObject* parent, const Vec3& localPos,
+                             const Vec2& size, float scale, bool background = true);
+    static GameObject* text(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos,
+                            const std::string& text, float fontSize, bool bold = false,
+                            const Color& color = Color(0.92f, 0.96f, 1.f, 1.f), const Vec2& size = Vec2(600.f, 80.f));
+    static GameObject* image(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
+                             const Color& color, const std::string& texture = "");
+    // A bar filled from its left edge: its UIRect's width is the fill.
+    static GameObject* bar(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
+                           const Color& color);
+    // A hittable button with a label and a hover highlight image named "hover".
+    static GameObject* button(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos,
+                              const Vec2& size, const std::string& label, const Color& accent);
+
+    // Window clips: a pop in (scale from 0.6, fading in) and a pop out that hides it.
+    static platform::AnimationClip openClip(float seconds = 0.5f);
+    static platform::AnimationClip closeClip(float seconds = 0.5f);
+};
+
+}  // namespace quellix

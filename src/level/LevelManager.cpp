@@ -1,0 +1,769 @@
+#include "level/LevelManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "input/csClick.h"
+#include "level/csJewelry.h"
+#include "level/csLord.h"
+#include "level/csPowerUp.h"
+#include "model/_Color.h"
+#include "model/Level.h"
+#include "model/events.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+#include "platform/UIImage.h"
+#include "platform/UIRect.h"
+#include "platform/UIText.h"
+#include "track/csEnemyCage.h"
+#include "track/csSphere.h"
+#include "track/curve_path.h"
+
+namespace quellix {
+
+using platform::Animation;
+using platform::Routine;
+using platform::Vec3;
+using platform::wait;
+
+namespace {
+
+Animation* anim(const Handle<GameObject>& h) { return h ? h->getComponent<Animation>() : nullptr; }
+
+void play(const Handle<GameObject>& h, const std::string& clip) {
+    if (Animation* a = anim(h)) a->play(clip);
+}
+
+void show(const Handle<GameObject>& h, bool on) {
+    if (h) h->setActive(on);
+}
+
+void setText(const Handle<GameObject>& h, const std::string& text) {
+    if (!h) return;
+    if (auto* t = h->getComponentInChildren<platform::UIText>()) t->setText(text);
+}
+
+const char* flag(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+// --- engine callbacks ------------------------------------------------------------------
+
+void LevelManager::Awake() {
+    engine().time().setTargetFrameRate(300);
+    instance = this;
+}
+
+void LevelManager::OnEnable() {
+    events::dClick.attach<&LevelManager::onClick>(this);
+    dStartLevel.attach<&LevelManager::actStartLevel>(this);
+    dAddScore.attach<&LevelManager::AddScore>(this);
+    dJewelry_Chance.attach<&LevelManager::Jewelry_Chance>(this);
+    events::dJewelry_hit.attach<&LevelManager::dJewelry_hit>(this);
+    dTakeDamage.attach<&LevelManager::TakeDamage>(this);
+    dPowerUp.attach<&LevelManager::PowerUp>(this);
+    dSphereDestroyed.attach<&LevelManager::SphereDestroyed>(this);
+    dDestroyTarget.attach<&LevelManager::DestroyTarget>(this);
+    dNoShoots.attach<&LevelManager::NoShoots>(this);
+    dBtn_MisionComplete.attach<&LevelManager::proceed_MissionComplete>(this);
+    dBtn_ExtraMoves_Ad.attach<&LevelManager::ExtraMovesAd>(this);
+    dBtn_ExtraMoves_Jewelry.attach<&LevelManager::ExtraMoves_Jewelry>(this);
+    dBtn_Ad_Finished.attach<&LevelManager::AdFinished>(this);
+    events::dResumeGame.attach<&LevelManager::ClosePauseScreen>(this);
+}
+
+void LevelManager::OnDisable() {
+    events::dClick.detach<&LevelManager::onClick>(this);
+    dStartLevel.detach<&LevelManager::actStartLevel>(this);
+    dAddScore.detach<&LevelManager::AddScore>(this);
+    dJewelry_Chance.detach<&LevelManager::Jewelry_Chance>(this);
+    events::dJewelry_hit.detach<&LevelManager::dJewelry_hit>(this);
+    dTakeDamage.detach<&LevelManager::TakeDamage>(this);
+    dPowerUp.detach<&LevelManager::PowerUp>(this);
+    dSphereDestroyed.detach<&LevelManager::SphereDestroyed>(this);
+    dDestroyTarget.detach<&LevelManager::DestroyTarget>(this);
+    dNoShoots.detach<&LevelManager::NoShoots>(this);
+    dBtn_MisionComplete.detach<&LevelManager::proceed_MissionComplete>(this);
+    dBtn_ExtraMoves_Ad.detach<&LevelManager::ExtraMovesAd>(this);
+    dBtn_ExtraMoves_Jewelry.detach<&LevelManager::ExtraMoves_Jewelry>(this);
+    dBtn_Ad_Finished.detach<&LevelManager::AdFinished>(this);
+    events::dResumeGame.detach<&LevelManager::ClosePauseScreen>(this);
+}
+
+void LevelManager::OnDestroy() {
+    // The shared handles would read empty anyway; the lists must not keep dead tracks.
+    track_list.clear();
+    ClickOrder.clear();
+}
+
+void LevelManager::Start() {
+    lm = this;
+    engine().time().setTargetFrameRate(300);
+    static_Player = _Player;
+    Win = Lose = Dead = level_complete = false;
+    ShootCount = 0;
+    _NoShoots = noShots = false;
+    _Health = 1000;
+    _Score = 0;
+    _Time = 1000.f;
+    StarsColected = 0;
+    LoadLevel_v2();
+    if (!levelLoaded_) return;
+    if (auto* s = engine().settings()) s->setInt("games_played", s->getInt("games_played") + 1);
+    weapon_interval = 10.f;
+    jelly_interval = 10.f;
+}
+
+// --- loading ---------------------------------------------------------------------------
+
+void LevelManager::LoadLevel_v2() {
+    start_level = level_complete = false;
+    waves = active_waves = 0;
+    POWERUP.clear();
+    StarsColected = 0;
+    track_list.clear();
+    target_list.clear();
+    auto& log = engine().log();
+    log.write(lvl_json);
+
+    if (Level* old = gameObject().getComponent<Level>()) engine().destroy(old);
+    Level* level = gameObject().addComponent<Level>();
+    _Level = level;
+    if (!level->read(lvl_json, log)) {
+        // A text the level cannot be built from takes no power and goes back to the menu.
+        levelLoaded_ = false;
+        log.write("Level text refused; returning to the menu");
+        engine().scenes().load(0);
+        return;
+    }
+
+    auto* settings = engine().settings();
+    if (!infinitePower() && settings) settings->setInt("power", std::max(0, settings->getInt("power") - 1));
+
+    if (level->Level_type == 1) {
+        GameObject* pathObj = engine().instantiate("paths/Path_" + std::to_string(level->Path_ID));
+        curve_path* path = pathObj ? pathObj->getComponent<curve_path>() : nullptr;
+        if (!path) {
+            log.write("Path_ID error! " + std::to_string(level->Path_ID));
+        } else {
+            _Path = path;
+            path->track_speed = level->Track_speed;
+            track_list.push_back(path);
+        }
+        buildGoals(*level);
+    }
+
+    useCage = level->useCage;
+    useToggleCage = level->useToggleCage;
+    useMeteor = level->useMeteor;
+    useJelly = level->useJelly;
+    if (useMeteor) engine().instantiate("asteroid_belt");
+
+    if (level->Level_type == 2) buildShootingLevel(*level);
+    if (level->Level_type == 3) buildMineLevel();
+    if (level->Level_type == 4) buildMeteorBeltLevel();
+
+    if (!level->planet.empty()) engine().instantiate("planets/" + level->planet);
+    makeWarp();
+
+    if ((level->Level_type == 1 || level->Level_type == 2) && _Lord) {
+        _Lord->gameObject().setActive(true);
+        if (level->Level_Number == 1) _Lord->Arive(1);
+        else if (level->Level_Number >= 2) _Lord->Arive(2);
+        else log.write("Level_Number " + std::to_string(level->Level_Number) + ": no entrance, the level waits");
+    }
+    if (level->Level_type == 3) start_level = true;
+    arived = true;
+    if (level->Level_type == 1 || level->Level_type == 2) play(_Player, "player_arive");
+    startRoutine(crt_FadeOutScreen());
+    startRoutine(crt_ComputerIntro());
+}
+
+void LevelManager::makeWarp() {
+    if (!_Player) return;
+    Vec3 ahead(0.f, 0.f, 175.f);
+    if (cam) ahead = cam->transform().position() + cam->transform().forward() * 175.f;
+    GameObject* warp = engine().instantiate("Worp_drive", ahead, platform::kIdentity, _Player.get());
+    if (!warp) return;
+    warp->transform().setLocalPosition(Vec3(0.f, 0.f, 90.f));
+    warp->transform().setLocalRotation(platform::EulerDegrees(180.f, 0.f, 0.f));
+    if (auto* a = warp->getComponent<Animation>()) a->play("worp_drive_out");
+}
+
+Routine LevelManager::crt_FadeOutScreen() {
+    show(FadeScreen, true);
+    play(FadeScreen, "black_fadeScreen_out");
+    co_await wait(1.f);
+    show(FadeScreen, false);
+}
+
+Routine LevelManager::crt_ComputerIntro() {
+    co_await wait(0.5f);
+    const int type = levelType();
+    if (type == 3 && !dComputer_Chapter.empty()) dComputer_Chapter.raise(7);
+    if (type == 4 && !dComputer_Chapter.empty()) dComputer_Chapter.raise(6);
+}
+
+void LevelManager::StartLevel() {
+    if (!dStartLevel.empty()) dStartLevel.raise();
+    start_level = true;
+}
+
+void LevelManager::actStartLevel() {
+    engine().log().write("actStartLevel()");
+    const Level* level = _Level.get();
+    if (!level || level->Level_type != 1) return;
+    if (level->use_Gate && GateInfo_obj) {
+        show(GateInfo_obj, true);
+        play(GateInfo_obj, "GateInfo_in");
+    }
+    if (level->use_Rocket) show(RocketInfo_obj, true);
+}
+
+// --- waves -------------------------------------------------------------------------------
+
+void LevelManager::PlayLevel() {
+    if (!start_level) return;
+    LevelTracks();
+    active_waves = 0;
+    for (const auto& t : track_list)
+        if (t && t->isInit && !t->isClear) ++active_waves;
+}
+
+void LevelManager::LevelTracks() {
+    if (level_complete) return;
+    interval += engine().time().deltaTime();
+    if (active_waves >= max_waves_at_once || Win || Lose) {
+        interval = 0.f;
+        return;
+    }
+    if (interval <= wave_interval) return;
+    interval = 0.f;
+    for (std::size_t i = 0; i < track_list.size(); ++i) {
+        if (curve_path* t = pickTrack()) {
+            waves += 1;
+            t->FeedTrack();
+            engine().log().writeParts("WAVE ", waves);
+            return;
+        }
+    }
+}
+
+curve_path* LevelManager::pickTrack() {
+    if (track_list.empty()) return nullptr;
+    const int n = static_cast<int>(track_list.size());
+    for (int attempt = 0; attempt <= 100; ++attempt) {
+        const int k = engine().random().Range(0, n);
+        curve_path* t = track_list[static_cast<std::size_t>(k)].get();
+        if (t && (!t->isInit || t->isClear)) {
+            engine().log().writeParts("try ", k, " - ", flag(t->isClear));
+            return t;
+        }
+    }
+    engine().log().write("pick fail");
+    return nullptr;
+}
+
+// --- the play loop ------------------------------------------------------------------------
+
+void LevelManager::Update() {
+    if (!levelLoaded_) return;
+    const Level* level = _Level.get();
+    if (!level) return;
+    const float dt = engine().time().deltaTime();
+    const int type = level->Level_type;
+
+    // 1. health display
+    if (Health_bar && !Health_bar_images.empty()) {
+        const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, _Health / 100)),
+                                                    Health_bar_images.size() - 1);
+        if (auto* img = Health_bar->getComponent<platform::UIImage>()) img->setTexture(Health_bar_images[i]);
+    }
+    // 2. waves
+    if (type == 1) PlayLevel();
+    // 3. tutorial pointer
+    updateTutorialPointer();
+    // 4. idle
+    if (Animation* a = anim(_Player); a && !a->isPlaying()) a->blend("player_idle", 1.f, 0.5f);
+    // 5.-7. stars and star bar
+    updateStars();
+    // 8. goals
+    if (type == 1 && target_list.empty()) {
+        level_complete = true;
+        Win = true;
+    }
+    if (type == 2 || type == 3) checkControllerComplete(type);
+    // 9. health
+    if (_Health < 1 && !Dead) {
+        engine().log().write("NO HEALTH");
+        Lose = true;
+        Dead = true;
+        DestroyDefance();
+    }
+    // 10. outcome: a win in the same frame as a loss wins
+    if (Win && !triger_WinAct) {
+        triger_WinAct = true;
+        startRoutine(type == 3 ? crt_WinAct_MineLevel() : crt_WinAct());
+    } else if (Lose && !Win && !triger_LoseAct) {
+        triger_LoseAct = true;
+        if (type == 3) {
+            MissionFail_Win = true;
+            show(MissionFailed_obj, true);
+            if (Animation* a = anim(MissionFailed_obj)) a->play();
+        } else {
+            startRoutine(crt_LoseAct());
+        }
+    }
+    // 11. moves
+    if (type == 1 || type == 2 || type == 3) updateMoves();
+    // 12. time limit
+    if (!level_complete && HaveTarget_Time) {
+        _Time -= dt;
+        if (_Time <= 0.f) {
+            Lose = true;
+            _Time = 0.f;
+            time_runout = true;
+        }
+    }
+    // 13. hazards
+    if (!Win && !Lose && !hazardsPaused()) updateHazards();
+    // 14. back
+    const auto& in = engine().input();
+    if (in.vr.backPressed || in.desktop.backPressed) handleBack();
+}
+
+void LevelManager::updateTutorialPointer() {
+    if (!ClickMe_geo) return;
+    csSphere* next = nullptr;
+    if (Tutorial && Click_me_id >= 0 && Click_me_id < static_cast<int>(ClickOrder.size()))
+        next = ClickOrder[static_cast<std::size_t>(Click_me_id)].get();
+    if (!next || !_Player) {
+        show(ClickMe_geo, false);
+        return;
+    }
+    show(ClickMe_geo, true);
+    const Vec3 sp = next->transform().position();
+    Vec3 d = _Player->transform().position() - sp;
+    if (glm::length(d) > 1e-6f) {
+        ClickMe_geo->transform().setRotation(platform::LookRotation(d));
+        d = glm::normalize(d);
+    }
+    ClickMe_geo->transform().setPosition(sp + 1.5f * d);
+}
+
+void LevelManager::updateStars() {
+    const Level* level = _Level.get();
+    if (StarsColected != -1) {
+        auto star = [&](int i) {
+            if (i < static_cast<int>(Ui_Stars.size())) show(Ui_Stars[static_cast<std::size_t>(i)], true);
+        };
+        if (_Score > level->one_star_score) {
+            StarsColected = std::max(StarsColected, 1);
+            star(0);
+            if (_Score > level->two_star_score) {
+                StarsColected = std::max(StarsColected, 2);
+                star(1);
+                if (_Score > level->three_star_score) {
+                    StarsColected = 3;
+                    star(2);
+                }
+            }
+        }
+    }
+    if (level->Level_type == 2 || level->Level_type == 4) {
+        StarsColected = 3;
+        show(Ui_Stars_GRP, false);
+    }
+    // A level whose goals ask for no spheres has no bar to fill: any score fills it.
+    if (level->three_star_score > 0)
+        star_pct = std::clamp(static_cast<float>(_Score) / static_cast<float>(level->three_star_score) * 100.f, 0.f, 100.f);
+    else
+        star_pct = _Score > 0 ? 100.f : 0.f;
+    if (starProgress)
+        if (auto* r = starProgress->getComponent<platform::UIRect>()) r->setSize(platform::Vec2(star_pct, 25.f));
+}
+
+void LevelManager::updateMoves() {
+    Level* level = _Level.get();
+    ShootLeft = std::clamp(level->Amo + level->ExtraAmo - ShootCount, 0, 999);
+    setText(txtShootsLeft, std::to_string(ShootLeft));
+    if (level->Level_type == 1 && ShootLeft == 5 && !moveWarning) {
+        moveWarning = true;
+        if (Animation* a = anim(ShootBtn)) {
+            a->stop();
+            a->play("ShotsWarning");
+        }
+        if (!dComputer_Chapter.empty()) dComputer_Chapter.raise(4);
+    }
+}
+
+int LevelManager::sideOffset() {
+    auto& rnd = engine().random();
+    if (rnd.Range(0, 2) == 1) return rnd.Range(100, 150);
+    return rnd.Range(-150, -99);
+}
+
+void LevelManager::updateHazards() {
+    const float dt = engine().time().deltaTime();
+    auto& log = engine().log();
+    if (useCage || useToggleCage) {
+        weapon_interval += dt;
+        if (weapon_interval > 12.5f) {
+            weapon_interval = 0.f;
+            GameObject* cage = engine().instantiate("EnemyCage", Vec3(0.f, 0.f, 150.f));
+            csEnemyCage* c = cage ? cage->getComponent<csEnemyCage>() : nullptr;
+            bool toggle = useToggleCage && (!useCage || engine().random().Range(0, 2) == 1);
+            if (c) {
+                c->Cage = !toggle;
+                c->ToggleCage = toggle;
+            }
+            log.write(toggle ? "TOOGLE CAGE" : "CAGE");
+        }
+    }
+    if (useMeteor) {
+        meteor_interval += dt;
+        if (meteor_interval > 9.f) {
+            meteor_interval = 0.f;
+            log.write("METEOR");
+            const float x = static_cast<float>(sideOffset());
+            spawnHazardMeteor(Vec3(x, 50.f, 350.f));
+        }
+    }
+    if (useJelly) {
+        jelly_interval += dt;
+        if (jelly_interval > 12.5f) {
+            jelly_interval = 0.f;
+            log.write("JELLY");
+            const float x = static_cast<float>(sideOffset());
+            engine().instantiate("SpaceJelly", Vec3(x, 50.f, 350.f));
+        }
+    }
+}
+
+void LevelManager::handleBack() {
+    if (NoAmoWin) {
+        if (!dNoShoots.empty()) dNoShoots.raise();
+    } else if (MissionFail_Win) {
+        StarsColected = -1;
+        engine().scenes().load(0);
+    } else if (PauseScreen) {
+        if (!dResume.empty()) dResume.raise();
+        startRoutine(crt_ClosePauseScreen());
+    } else {
+        OpenPauseScreen();
+    }
+}
+
+// --- moves ---------------------------------------------------------------------------------
+
+void LevelManager::onClick(GameObject* clicked, platform::Color, const std::string&) {
+    if (!clicked) return;
+    engine().log().writeParts(clicked->tag(), " / ", ShootLeft, " / ", flag(haveAtraction), " / ", flag(noShots),
+                              " / ", flag(level_complete));
+    if (clicked->tag() == "ball" && ShootLeft <= 0 && !haveAtraction && !noShots && !level_complete) {
+        const int type = levelType();
+        if (type == 1 || type == 3) {
+            engine().log().writeParts("crt_NoAmo() Tutorial: ", flag(Tutorial));
+            startRoutine(crt_NoAmo());
+        }
+    }
+}
+
+Routine LevelManager::crt_NoAmo() {
+    co_await wait(1.f);
+    if (level_complete || Tutorial) co_return;
+    if (noShots) co_return;  // a second click during the wait opened it already
+    noShots = true;
+    if (!dPauseSphere.empty()) dPauseSphere.raise();
+    NoAmoWin = true;
+    show(NoAmo_obj, true);
+    play(NoAmo_obj, "NoAmo_open");
+    const int j = jewelry();
+    setText(TotalJewelry, std::to_string(j));
+    if (j >= 100) {
+        setText(Jewelry_info_txt, "100 Jewelry");
+        noJewelry = false;
+    } else {
+        noJewelry = true;
+    }
+}
+
+int LevelManager::jewelry() const {
+    auto* s = engine().settings();
+    return s ? s->getInt("jewelry") : 0;
+}
+
+void LevelManager::ExtraMoves_Jewelry() {
+    auto* s = engine().settings();
+    if (!s || s->getInt("jewelry") < 100) return;
+    s->setInt("jewelry", s->getInt("jewelry") - 100);
+    s->setInt("spent_jewelry", s->getInt("spent_jewelry") + 100);
+    AddExtraMoves();
+}
+
+void LevelManager::ExtraMovesAd() {
+    if (!dBtn_Show_Rewarded_Ad.empty()) dBtn_Show_Rewarded_Ad.raise();
+}
+
+void LevelManager::AdFinished(int) {
+    // Rewards arrive for the menu's ad too; only an open offer is paid here.
+    if (!NoAmoWin) return;
+    AddExtraMoves();
+}
+
+void LevelManager::AddExtraMoves() {
+    if (Level* level = _Level.get()) level->ExtraAmo += 5;
+    play(NoAmo_obj, "NoAmo_close");
+    NoAmoWin = false;
+    if (!dResume.empty()) dResume.raise();
+    if (!dComputer_Chapter.empty()) dComputer_Chapter.raise(5);
+    _NoShoots = false;
+    noShots = false;
+}
+
+void LevelManager::NoShoots() {
+    if (Tutorial) return;
+    startRoutine(crt_NoShoots());
+}
+
+Routine LevelManager::crt_NoShoots() {
+    _NoShoots = true;
+    engine().log().write("NO SHOOTS");
+    show(NoAmo_obj, true);
+    play(NoAmo_obj, "NoAmo_close");
+    NoAmoWin = false;
+    co_await wait(2.f);
+    if (!dResume.empty()) dResume.raise();
+    const int type = levelType();
+    if (type == 1 && !dFastForward.empty()) dFastForward.raise(10.f);
+    if (type == 3) Lose = true;
+}
+
+// --- score, goals, damage ----------------------------------------------------------------
+
+void LevelManager::AddScore(int score, const std::string&, platform::Transform*) { _Score += score; }
+
+void LevelManager::SphereDestroyed(GameObject* sphere) {
+    if (!sphere) return;
+    const csSphere* s = sphere->getComponent<csSphere>();
+    if (!s) return;
+    countForGoals(s->ball_color);
+}
+
+void LevelManager::DestroyTarget(GameObject* target, bool pause) { startRoutine(crt_DestroyTarget(target, pause)); }
+
+Routine LevelManager::crt_DestroyTarget(Handle<GameObject> target, bool pause) {
+    if (pause) {
+        clickBlocked(true);
+        if (!dPauseSphere.empty()) dPauseSphere.raise();
+    }
+    co_await wait(0.025f);
+    if (target) {
+        engine().instantiate("TargetExplosion", target->transform().position());
+        target_list.erase(std::remove(target_list.begin(), target_list.end(), target), target_list.end());
+        engine().destroy(target.get());
+    }
+    clickBlocked(false);
+}
+
+void LevelManager::TakeDamage(int damage, bool) {
+    if (levelType() == 3) return;
+    engine().log().writeParts("damage ", damage);
+    if (Animation* a = anim(_Player)) a->crossFade("player_hitted", 0.5f);
+    if (!Fast_Forward && _Player) engine().instantiate("shock", _Player->transform().position());
+    _Health = std::max(_Health - damage, 0);
+}
+
+void LevelManager::DestroyDefance() {
+    if (!dFastForward.empty()) dFastForward.raise(30.f);
+    if (!dDestroyedDefance.empty()) dDestroyedDefance.raise();
+    startRoutine(crt_DestroyingDefance());
+}
+
+Routine LevelManager::crt_DestroyingDefance() {
+    const Vec3 at = _Player ? _Player->transform().position() : Vec3(0.f);
+    Handle<GameObject> charge = engine().instantiate("DefanceCharge", at);
+    if (charge) charge->transform().setLocalScale(3.f);
+    co_await wait(3.f);
+    engine().instantiate("TargetExplosion", _Player ? _Player->transform().position() : at);
+    if (charge) engine().destroy(charge.get());
+}
+
+// --- jewelry and power-ups ----------------------------------------------------------------
+
+void LevelManager::Jewelry_Chance(platform::Transform* origin, int pct) {
+    const int r = engine().random().Range(0, 100);
+    if (r < 1 || r >= pct || !origin) return;
+    engine().log().write("Jewelry");
+    const Vec3 at = origin->position();
+    GameObject* jewel = engine().instantiate("jewelry", at, platform::LookRotation(at - transform().position()));
+    setJewelType(jewel, engine().random().Range(0, 5));
+}
+
+void LevelManager::dJewelry_hit(GameObject*) {
+    Jewelry_Colected += 1;
+    setText(txtJewelry, std::to_string(Jewelry_Colected));
+    if (Animation* a = anim(Jewelry_ui)) a->play();
+}
+
+void LevelManager::PowerUp(const std::string& type) { engine().log().write("POWERUP : " + type); }
+
+void LevelManager::PowerUp_Chance(platform::Transform* origin) {
+    const int r = engine().random().Range(0, 100);
+    if (r < 48 || r > 52 || !usePowerUps || !origin) return;
+    engine().log().write("POWERUP");
+    const Vec3 at = origin->position();
+    GameObject* p = engine().instantiate("powerup", at, platform::LookRotation(at - transform().position()));
+    static const char* const kTypes[] = {"atrackt", "explosion", "shock", "color", "slow", "freeze"};
+    setPowerUpType(p, kTypes[engine().random().Range(0, 6)]);
+}
+
+void LevelManager::Slow() {
+    if (!dSlow.empty()) dSlow.raise();
+}
+
+void LevelManager::Freeze() {
+    if (!dFreeze.empty()) dFreeze.raise();
+}
+
+// --- pause ----------------------------------------------------------------------------------
+
+void LevelManager::OpenPauseScreen() {
+    if (!dPauseSphere.empty()) dPauseSphere.raise();
+    startRoutine(crt_OpenPauseScreen());
+}
+
+Routine LevelManager::crt_OpenPauseScreen() {
+    PauseScreenOpening = true;
+    show(PauseScreen_obj, true);
+    play(PauseScreen_obj, "PauseScreen_open");
+    co_await wait(0.75f);
+    PauseScreenOpening = false;
+    PauseScreen = true;
+}
+
+void LevelManager::ClosePauseScreen() { startRoutine(crt_ClosePauseScreen()); }
+
+Routine LevelManager::crt_ClosePauseScreen() {
+    play(PauseScreen_obj, "PauseScreen_close");
+    co_await wait(0.75f);
+    PauseScreen = false;
+    show(PauseScreen_obj, false);
+    if (!dResume.empty()) dResume.raise();
+}
+
+// --- outcome -----------------------------------------------------------------------------------
+
+Routine LevelManager::crt_WinAct() {
+    if (!dPauseSphere.empty()) dPauseSphere.raise();
+    if (_Lord) _Lord->actRoute(0);
+    co_await wait(1.5f);
+    ClearLevel();
+    co_await wait(1.f);
+    if (_Lord) _Lord->Win(1);
+    co_await wait(5.95f);
+    show(MainPortal_obj, false);
+    co_await wait(0.25f);
+    showMissionCompleteStars();
+    show(MissionComplete_obj, true);
+    play(MissionComplete_obj, "MissionComplete_open");
+}
+
+Routine LevelManager::crt_WinAct_MineLevel() {
+    engine().log().write("crt_WinAct_MineLevel()");
+    co_await wait(2.5f);
+    showMissionCompleteStars();
+    show(MissionComplete_obj, true);
+    play(MissionComplete_obj, "MissionComplete_open");
+}
+
+void LevelManager::showMissionCompleteStars() {
+    if (MissionComplete_Star.size() < 3) return;
+    auto set = [&](bool a, bool b, bool c) {
+        show(MissionComplete_Star[0], a);
+        show(MissionComplete_Star[1], b);
+        show(MissionComplete_Star[2], c);
+    };
+    if (StarsColected == 1) set(false, true, false);
+    else if (StarsColected == 2) set(true, false, true);
+    else if (StarsColected == 3) set(true, true, true);
+}
+
+Routine LevelManager::crt_LoseAct() {
+    if (_Lord) _Lord->actRoute(0);
+    co_await wait(1.f);
+    if (_Lord) _Lord->Lose(1);
+    co_await wait(9.f);
+    MissionFail_Win = true;
+    show(MissionFailed_obj, true);
+    if (Animation* a = anim(MissionFailed_obj)) a->play();
+}
+
+void LevelManager::ClearLevel() {
+    engine().log().write("CLEAR LEVEL");
+    for (GameObject* ball : engine().findAllByTag("ball"))
+        if (auto* s = ball->getComponent<csSphere>()) s->DestroyTimed(engine().random().Range(0.1f, 2.5f));
+}
+
+void LevelManager::proceed_MissionComplete() {
+    if (worp_on) return;  // the window's button is pressed once; a second press changes nothing
+    startRoutine(crt_proceed_MissionComplete());
+}
+
+Routine LevelManager::crt_proceed_MissionComplete() {
+    if (!dComputer_Chapter.empty()) dComputer_Chapter.raise(2);
+    const Level* level = _Level.get();
+    auto* s = engine().settings();
+    if (s && level) s->setInt("lvl_" + std::to_string(level->Level_Number), 1);
+    if (level && level->Passed) StarsColected = -1;
+    if (Animation* a = anim(MissionComplete_obj)) a->crossFade("MissionComplete_close", 0.5f);
+    if (s) {
+        s->setInt("jewelry_add", Jewelry_Colected);
+        s->setInt("power", s->getInt("power") + 1);
+    }
+    worp_on = true;
+    co_await wait(5.f);
+    show(MissionComplete_obj, false);
+    makeWarp();
+    if (Animation* a = anim(_Player)) a->blend("worp_drive_on", 1.f, 0.5f);
+    co_await wait(1.75f);
+    show(FadeScreen, true);
+    play(FadeScreen, "black_fadeScreen_in");
+    co_await wait(0.5f);
+    if (!dBtn_Show_Ad.empty()) dBtn_Show_Ad.raise();
+    co_await wait(0.25f);
+    NextMision();
+}
+
+void LevelManager::NextMision() { engine().scenes().load("Menu"); }
+
+// --- pieces that other level components own ---------------------------------------------
+
+void LevelManager::clickBlocked(bool blocked) { csClick::canClick = !blocked; }
+
+void LevelManager::setJewelType(GameObject* jewel, int type) {
+    if (!jewel) return;
+    if (auto* j = jewel->getComponent<csJewelry>()) j->type = type;
+}
+
+void LevelManager::setPowerUpType(GameObject* pickup, const std::string& type) {
+    if (!pickup) return;
+    if (auto* p = pickup->getComponent<csPowerUp>()) p->type = type;
+}
+
+void LevelManager::buildGoals(const Level&) {}
+
+void LevelManager::countForGoals(const platform::Color&) {}
+
+void LevelManager::buildShootingLevel(const Level&) {}
+
+void LevelManager::buildMineLevel() {}
+
+void LevelManager::buildMeteorBeltLevel() {}
+
+void LevelManager::checkControllerComplete(int) {}
+
+void LevelManager::spawnHazardMeteor(const Vec3& at) { engine().instantiate("Meteor", at); }
+
+}  // namespace quellix

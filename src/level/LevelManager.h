@@ -1,0 +1,155 @@
+#pragma once
+// The level controller: reads the level the menu left in lvl_json, builds what the level
+// type and its goals need, feeds the track with waves, counts moves, score, stars and
+// health, sends the hazards, decides the win or the loss and plays the outcome.
+//
+// One per level scene. Its static part (events and shared play state) is LevelShared.
+#include <string>
+#include <vector>
+
+#include "model/LevelShared.h"
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Routine.h"
+
+namespace quellix {
+
+class csLord;
+class csSphere;
+
+class LevelManager : public platform::Component, public LevelShared {
+public:
+    // --- scene wiring ---------------------------------------------------------------
+    Handle<GameObject> cam;
+    Handle<GameObject> _Player;
+    Handle<GameObject> Portalgate;
+    Handle<GameObject> Rocket;
+    Handle<csLord> _Lord;
+    Handle<GameObject> MainPortal_obj;
+    Handle<GameObject> FadeScreen;
+    Handle<GameObject> GateInfo_obj, RocketInfo_obj;
+    Handle<GameObject> Health_bar;
+    std::vector<std::string> Health_bar_images;  // 11 texture names, index _Health / 100
+    std::vector<Handle<GameObject>> Ui_Stars;     // three
+    Handle<GameObject> Ui_Stars_GRP;
+    Handle<GameObject> starProgress;
+    Handle<GameObject> txtShootsLeft;
+    Handle<GameObject> ShootBtn;
+    Handle<GameObject> ClickMe_geo;
+    Handle<GameObject> NoAmo_obj;
+    Handle<GameObject> TotalJewelry, Jewelry_info_txt;
+    Handle<GameObject> PauseScreen_obj;
+    Handle<GameObject> MissionComplete_obj;
+    std::vector<Handle<GameObject>> MissionComplete_Star;  // three
+    Handle<GameObject> MissionFailed_obj;
+    Handle<GameObject> txtJewelry;
+    Handle<GameObject> Jewelry_ui;
+    std::vector<Handle<GameObject>> lord_position_list;
+
+    // --- tuning -----------------------------------------------------------------------
+    float wave_interval = 3.f;
+    bool HaveTarget_Time = false;
+    bool usePowerUps = false;
+
+    // --- state of the running level -----------------------------------------------
+    std::vector<Handle<GameObject>> target_list;
+    float interval = 0.f;
+    int _Health = 1000;
+    int _Score = 0;
+    float _Time = 100.f;
+    bool time_runout = false;
+    bool useCage = true, useToggleCage = true, useMeteor = true, useJelly = true;
+    bool arived = false;
+    float star_pct = 0.f;
+    bool NoAmoWin = false;
+    bool moveWarning = false;
+    bool PauseScreen = false;
+    bool PauseScreenOpening = false;
+    int Jewelry_Colected = 0;
+    bool triger_WinAct = false, triger_LoseAct = false;
+    bool MissionFail_Win = false;
+    bool worp_on = false;
+
+    // --- operations -------------------------------------------------------------------
+    void LoadLevel_v2();
+    static void StartLevel();
+    void PlayLevel();
+    void LevelTracks();
+    curve_path* pickTrack();
+    void AddExtraMoves();
+    void OpenPauseScreen();
+    void ClearLevel();
+    void NextMision();
+    void DestroyDefance();
+    void PowerUp_Chance(platform::Transform* origin);
+    static void Slow();
+    static void Freeze();
+    // Whether the level text could be read; false leaves the scene for the menu.
+    bool levelLoaded() const { return levelLoaded_; }
+
+    // --- handlers -----------------------------------------------------------------------
+    void onClick(GameObject* clicked, platform::Color color, const std::string& powerupOn);
+    void actStartLevel();
+    void AddScore(int score, const std::string& type, platform::Transform* origin);
+    void Jewelry_Chance(platform::Transform* origin, int pct);
+    void dJewelry_hit(GameObject* jewelry);
+    void TakeDamage(int damage, bool shock);
+    void PowerUp(const std::string& type);
+    void SphereDestroyed(GameObject* sphere);
+    void DestroyTarget(GameObject* target, bool pause);
+    void NoShoots();
+    void proceed_MissionComplete();
+    void ExtraMovesAd();
+    void ExtraMoves_Jewelry();
+    void AdFinished(int reward);
+    void ClosePauseScreen();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    platform::Routine crt_FadeOutScreen();
+    platform::Routine crt_ComputerIntro();
+    platform::Routine crt_NoAmo();
+    platform::Routine crt_NoShoots();
+    platform::Routine crt_DestroyTarget(Handle<GameObject> target, bool pause);
+    platform::Routine crt_OpenPauseScreen();
+    platform::Routine crt_ClosePauseScreen();
+    platform::Routine crt_WinAct();
+    platform::Routine crt_WinAct_MineLevel();
+    platform::Routine crt_LoseAct();
+    platform::Routine crt_proceed_MissionComplete();
+    platform::Routine crt_DestroyingDefance();
+
+    void buildGoals(const Level& level);
+    void buildShootingLevel(const Level& level);
+    void buildMineLevel();
+    void buildMeteorBeltLevel();
+    void checkControllerComplete(int type);
+    void countForGoals(const platform::Color& color);
+    void spawnHazardMeteor(const platform::Vec3& at);
+    int sideOffset();
+    static void clickBlocked(bool blocked);
+    static void setJewelType(GameObject* jewel, int type);
+    static void setPowerUpType(GameObject* pickup, const std::string& type);
+    static bool infinitePower() { return infinite_power; }
+    void updateTutorialPointer();
+    void updateStars();
+    void updateMoves();
+    void updateHazards();
+    void handleBack();
+    void showMissionCompleteStars();
+    void makeWarp();
+    void leaveForMenu();
+    int jewelry() const;
+
+    bool levelLoaded_ = true;
+    bool hazardsPaused() const { return PauseScreen || PauseScreenOpening; }
+};
+
+}  // namespace quellix
