@@ -191,6 +191,9 @@ struct Physics::Impl {
     explicit Impl(Engine& e)
         : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Fattens a moving collider's broadphase box ahead of its motion, so that a chain
+        // sliding along a track re-sorts the tree every few steps rather than every step.
+        broadphase.m_prediction = 0.5f;
         world.setGravity(bt(gravity));
     }
 
