@@ -15,8 +15,9 @@
 // enabled component of both objects, once per beginning (or end) of a touch. A touch
 // begins when the shapes overlap and ends when they are more than 0.02 apart, so shapes
 // resting on each other, or sitting exactly side by side, do not flicker.
-// Colliders of one object never touch each other. Events are delivered in a fixed order
-// (by the order the colliders entered the world), so runs repeat exactly.
+// Colliders of one object never touch each other. The order of events within a delivery
+// follows the order colliders were added and removed, never addresses, so runs repeat
+// exactly.
 //
 // A collider that leaves the world while touching a trigger (disabled, its object
 // deactivated) gives OnTriggerExit to both sides at the next delivery, before that
