@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/GameContent.h"
+#include "content/GameSceneContent.h"
 #include "controls/AutoPlayer.h"
 #include "controls/InputScript.h"
 #include "controls/InputScriptRunner.h"
@@ -87,6 +88,8 @@ bool Session::start() {
     services_->preferences = preferences_.get();
     e.setServices(services_.get());
 
+    // The pointer follows the controller's ray unless a person plays with the mouse.
+    GameSceneContent::headsetControl = options_.headless || options_.autoplay || !options_.inputScript.empty();
     GameContent::registerAll(e);
 
     if (options_.autoplay) input_ = std::make_unique<AutoPlayer>(e);
@@ -123,8 +126,12 @@ void Session::observe() {
 }
 
 bool Session::frame(float dt) {
+    engine_->runFrame(dt);
+    return afterFrame();
+}
+
+bool Session::afterFrame() {
     platform::Engine& e = *engine_;
-    e.runFrame(dt);
     ++outcome_.frames;
     outcome_.gameSeconds = e.time().time();
     observe();

@@ -36,6 +36,8 @@ public:
     bool start();
     // One frame; false once the run is over.
     bool frame(float dt);
+    // What follows a frame that someone else ran (the window's pump): false once over.
+    bool afterFrame();
     int exitCode() const { return exitCode_; }
     const Outcome& outcome() const { return outcome_; }
     std::string reportLine() const;

@@ -6,6 +6,9 @@
 
 #include "CommandLine.h"
 #include "Session.h"
+#include "platform/DesktopBackend.h"
+#include "platform/Engine.h"
+#include "platform/WindowOptions.h"
 
 namespace {
 
@@ -23,6 +26,42 @@ int runHeadless(const quellix::app::Options& o) {
     }
     if (o.report) std::cout << session.reportLine() << std::endl;
     return session.exitCode();
+}
+
+int runWindowed(const quellix::app::Options& o) {
+    quellix::app::Session session(o);
+    if (!session.start()) {
+        if (o.report) std::cout << session.reportLine() << std::endl;
+        return session.exitCode();
+    }
+    quellix::platform::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    quellix::platform::DesktopBackend desktop;
+    if (!desktop.open(w, session.engine(), session.engine().log())) {
+        std::cerr << "quellix: the window could not be opened:";
+        const auto& lines = session.engine().log().lines();
+        if (!lines.empty()) std::cerr << " " << lines.back();
+        std::cerr << "\n";
+        return 2;
+    }
+    const bool shooting = !o.screenshot.empty();
+    const long long frames = o.frames.value_or(shooting ? 60 : 0);
+    long long n = 0;
+    while (desktop.pump()) {
+        ++n;
+        const bool going = session.afterFrame();
+        if (!going || (frames > 0 && n >= frames)) break;
+    }
+    int code = session.exitCode();
+    if (shooting && !desktop.screenshot(o.screenshot)) {
+        std::cerr << "quellix: the screenshot could not be written to \"" << o.screenshot << "\"\n";
+        code = 1;
+    }
+    desktop.close();
+    if (o.report) std::cout << session.reportLine() << std::endl;
+    return code;
 }
 
 }  // namespace
@@ -45,6 +84,5 @@ int main(int argc, char** argv) {
                      " run with --headless, or start it from a desktop session\n";
         return 2;
     }
-    std::cerr << "quellix: the window is not available in this build yet; run with --headless\n";
-    return 2;
+    return runWindowed(o);
 }
