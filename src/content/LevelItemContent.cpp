@@ -150,9 +150,9 @@ GameObject* makePowerUp(Engine& e) {
 
     GameObject* aura = e.createObject("pp1", root);
     auto* glow = aura->addComponent<ParticleSystem>(64);
-    glow->rateOverTime = 24.f;
+    glow->rateOverTime = 14.f;
     glow->lifetime = 0.8f;
-    glow->startSize = 0.9f;
+    glow->startSize = 0.75f;
     glow->startSpeed = 0.2f;
     glow->shapeRadius = 0.3f;
     glow->endSizeFactor = 1.6f;
@@ -205,8 +205,8 @@ GameObject* makeJewel(Engine& e) {
 GameObject* makeCollectBurst(Engine& e, const char* name, const Color& color) {
     GameObject* root = e.createObject(name);
     addBurst(e.createObject("burst", root), color, 40, 5.f, 0.35f, 0.7f, "star");
-    auto* sparkle = addBurst(e.createObject("sparkle", root), Color(1.f, 1.f, 1.f, 1.f), 16, 9.f, 0.1f, 0.35f, "spark");
-    sparkle->stretch = 0.6f;
+    auto* sparkle = addBurst(e.createObject("sparkle", root), Color(1.f, 1.f, 1.f, 1.f), 16, 7.f, 0.08f, 0.3f, "spark");
+    sparkle->stretch = 0.04f;
     root->addComponent<csAutoDestroy>()->maxLifetime = 3.f;
     return root;
 }
