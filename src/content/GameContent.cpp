@@ -2,6 +2,7 @@
 
 #include "content/GameSceneContent.h"
 #include "content/LevelItemContent.h"
+#include "content/MenuSceneContent.h"
 #include "content/ChainEffectContent.h"
 #include "content/SphereContent.h"
 #include "content/TrackContent.h"
@@ -17,7 +18,8 @@ void GameContent::registerAll(platform::Engine& engine) {
     LevelItemContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
     auto& scenes = engine.scenes();
-    scenes.add("Menu", 0, [](platform::Engine& e) { e.createObject("Menu"); });
+    MenuSceneContent::registerAll(engine);
+    scenes.add("Menu", 0, &MenuSceneContent::build);
     scenes.add("GameScene", 1, [](platform::Engine& e) { GameSceneContent::build(e); });
 }
 

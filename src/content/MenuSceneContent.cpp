@@ -1,0 +1,756 @@
+#include "content/MenuSceneContent.h"
+
+#include <fstream>
+
+#include "content/MapDesign.h"
+#include "content/MenuArt.h"
+#include "content/MenuSounds.h"
+#include "controls/csButton.h"
+#include "controls/csControler.h"
+#include "effects/csAutoDestroy.h"
+#include "menu/LevelCounter.h"
+#include "menu/csBadge.h"
+#include "menu/csCluster.h"
+#include "menu/csComputer.h"
+#include "menu/csLevel_Info.h"
+#include "menu/csLevel_ui.h"
+#include "menu/csMainMenu_2.h"
+#include "menu/csMenuTimers.h"
+#include "menu/csShip.h"
+#include "menu/csStarChest.h"
+#include "model/_Color.h"
+#include "platform/Animation.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RenderWorld.h"
+#include "platform/SoundBank.h"
+#include "platform/UIImage.h"
+#include "platform/UIPanel.h"
+#include "platform/UIRect.h"
+#include "platform/UIText.h"
+
+namespace quellix {
+
+using namespace platform;
+
+namespace {
+
+// The interface's colors: cyan edges and accents, warm gold for rewards, soft white text.
+const Color kCyan{0.35f, 0.85f, 1.f, 1.f};
+const Color kGold{1.f, 0.8f, 0.25f, 1.f};
+const Color kMagenta{1.f, 0.25f, 0.85f, 1.f};
+const Color kText{0.92f, 0.96f, 1.f, 1.f};
+const Color kDim{0.6f, 0.7f, 0.85f, 1.f};
+
+// --- building blocks ---------------------------------------------------------------------
+
+GameObject* panel(Engine& e, const std::string& name, GameObject* parent, const Vec3& pos, const Vec2& size,
+                  float scale, bool background = true) {
+    GameObject* p = e.createObject(name, parent);
+    p->transform().setLocalPosition(pos);
+    p->transform().setLocalScale(scale);
+    auto* ui = p->addComponent<UIPanel>(size);
+    ui->background = background;
+    p->addComponent<UIRect>(size);
+    return p;
+}
+
+GameObject* text(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const std::string& s,
+                 float fontSize, bool bold = false, const Color& color = kText, const Vec2& size = Vec2(600.f, 80.f)) {
+    GameObject* t = e.createObject(name, parent);
+    t->transform().setLocalPosition(Vec3(pos, -1.f));
+    t->addComponent<UIRect>(size);
+    auto* txt = t->addComponent<UIText>(s, fontSize, bold);
+    txt->setColor(color);
+    return t;
+}
+
+GameObject* image(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
+                  const Color& color, const std::string& texture = "", float depth = -0.5f) {
+    GameObject* i = e.createObject(name, parent);
+    i->transform().setLocalPosition(Vec3(pos, depth));
+    i->addComponent<UIRect>(size);
+    auto* img = i->addComponent<UIImage>(color, texture);
+    img->cornerRadius = texture.empty() ? size.y * 0.2f : 0.f;
+    return i;
+}
+
+// A hittable button: a tinted plate, a highlight that fades in on hover, a label.
+GameObject* button(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
+                   const std::string& label, const Color& accent, float fontScale = 0.42f) {
+    GameObject* b = e.createObject(name, parent);
+    b->setTag("btn");
+    b->transform().setLocalPosition(Vec3(pos, -1.f));
+    auto* rect = b->addComponent<UIRect>(size);
+    auto* plate = b->addComponent<UIImage>(Color(accent.r * 0.3f, accent.g * 0.3f, accent.b * 0.3f, 0.92f));
+    plate->cornerRadius = size.y * 0.3f;
+    rect->setHittable(true);
+    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(14.f), Color(1.f, 1.f, 1.f, 0.f), "", 0.3f);
+    hover->getComponent<UIImage>()->cornerRadius = size.y * 0.34f;
+    hover->getComponent<UIImage>()->setEnabled(false);
+    image(e, "edge", b, Vec2(0.f, -size.y * 0.5f + 4.f), Vec2(size.x * 0.8f, 5.f), accent, "", -0.2f);
+    if (!label.empty()) text(e, "label", b, Vec2(0.f), label, size.y * fontScale, true, kText, size);
+    b->addComponent<csButton>()->HowerImg = hover->getComponent<UIImage>();
+    return b;
+}
+
+GameObject* meshObject(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
+                       const Material& m, const Vec3& pos, const Vec3& scale) {
+    GameObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(pos);
+    o->transform().setLocalScale(scale);
+    o->addComponent<MeshRenderer>(mesh, m);
+    return o;
+}
+
+Animation* animation(GameObject* o) {
+    auto* a = o->addComponent<Animation>();
+    a->playAutomatically = false;
+    return a;
+}
+
+AnimationClip scaleClip(float from, float to, float seconds, bool hideAtEnd = false, const std::string& path = "") {
+    AnimationClip c(WrapMode::Once);
+    c.smooth = true;
+    c.scale(0.f, Vec3(from), path).scale(seconds, Vec3(to), path);
+    if (hideAtEnd) c.visible(0.f, true, path).visible(seconds, false, path);
+    return c;
+}
+
+AnimationClip pulseClip(float base, float amount, float seconds, WrapMode mode = WrapMode::Once,
+                        const std::string& path = "") {
+    AnimationClip c(mode);
+    c.smooth = true;
+    c.scale(0.f, Vec3(base), path).scale(seconds * 0.5f, Vec3(base * (1.f + amount)), path).scale(seconds, Vec3(base), path);
+    return c;
+}
+
+AnimationClip bobClip(const Vec3& at, float height, float seconds, const std::string& path = "") {
+    AnimationClip c(WrapMode::Loop);
+    c.smooth = true;
+    c.position(0.f, at, path).position(seconds * 0.5f, at + Vec3(0.f, height, 0.f), path).position(seconds, at, path);
+    return c;
+}
+
+AnimationClip alphaClip(float from, float to, float seconds, const Color& rgb = Color(0.f, 0.f, 0.f, 1.f)) {
+    AnimationClip c(WrapMode::Once);
+    c.color(0.f, Color(rgb.r, rgb.g, rgb.b, from)).color(seconds, Color(rgb.r, rgb.g, rgb.b, to));
+    return c;
+}
+
+GameObject* oneShotSound(Engine& e, const char* name, const char* clip, float volume) {
+    GameObject* root = e.createObject(name);
+    auto* src = root->addComponent<AudioSource>(clip, false, true);
+    src->spatial = false;
+    src->volume = volume;
+    root->addComponent<csAutoDestroy>()->maxLifetime = 5.f;
+    return root;
+}
+
+// The counters and offers of the top row: glass panels that pop in and out.
+GameObject* hudGroup(Engine& e, const std::string& name, const Vec3& pos, const Vec2& size) {
+    GameObject* g = panel(e, name, nullptr, pos, size, 0.02f);
+    Animation* a = animation(g);
+    a->addClip("jewelry_ui_in", scaleClip(0.f, 0.02f, 0.4f));
+    a->addClip("jewelry_ui_out", scaleClip(0.02f, 0.f, 0.3f));
+    a->addClip("R_ui_in", scaleClip(0.f, 0.02f, 0.4f));
+    a->addClip("R_ui_out", scaleClip(0.02f, 0.f, 0.3f));
+    a->addClip("jewelry_add", pulseClip(0.02f, 0.25f, 0.5f));
+    a->addClip("power_add", pulseClip(0.02f, 0.25f, 0.5f));
+    g->transform().setLocalScale(0.f);  // off view until its in clip
+    g->setActive(false);
+    return g;
+}
+
+// A dialog: a glass window with a title, a line of text and its buttons.
+GameObject* dialog(Engine& e, const std::string& name, const std::string& title, const std::string& body,
+                   const std::string& openClip, const std::string& closeClip) {
+    GameObject* d = panel(e, name, nullptr, Vec3(0.f, 0.f, 30.f), Vec2(1000.f, 600.f), 0.015f);
+    text(e, "title", d, Vec2(0.f, 200.f), title, 90.f, true, kCyan, Vec2(900.f, 110.f));
+    GameObject* b = text(e, "text", d, Vec2(0.f, 40.f), body, 46.f, false, kText, Vec2(860.f, 160.f));
+    b->getComponent<UIText>()->wrap = true;
+    Animation* a = animation(d);
+    a->addClip(openClip, scaleClip(0.009f, 0.015f, 0.5f));
+    a->addClip(closeClip, scaleClip(0.015f, 0.f, 0.6f));
+    d->setActive(false);
+    return d;
+}
+
+// --- the narrator -----------------------------------------------------------------------------
+
+GameObject* makeComputer(Engine& e) {
+    GameObject* root = e.createObject("Computer");
+    auto* voice = root->addComponent<AudioSource>();
+    voice->spatial = false;
+    voice->group = SoundGroup::Voice;
+    auto* comp = root->addComponent<csComputer>();
+    comp->Computer_audio = voice;
+    for (int i = 0; i < 8; ++i) comp->computer_clips.push_back("voice/computer_" + std::to_string(i));
+    comp->subtitles = MenuSceneContent::narratorLines();
+
+    // The computer's eye: a glowing orb low on the left that breathes while it speaks.
+    GameObject* eye = meshObject(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
+                                 Vec3(1.6f));
+    meshObject(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
+    Animation* a = animation(root);
+    a->addClip("intro", pulseClip(1.6f, 0.25f, 1.2f, WrapMode::Loop, "eye"));
+    a->addClip("worp_seq", pulseClip(1.6f, 0.45f, 0.5f, WrapMode::Loop, "eye"));
+    a->addClip("play_mission", pulseClip(1.6f, 0.3f, 0.8f, WrapMode::Loop, "eye"));
+    comp->Computer_anm = a;
+
+    GameObject* sub = panel(e, "Subtitles", root, Vec3(0.f, -13.f, 34.f), Vec2(1500.f, 170.f), 0.02f);
+    GameObject* line = text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 160.f));
+    line->getComponent<UIText>()->wrap = true;
+    comp->txtSubtitle = line->getComponent<UIText>();
+    comp->Subtitle_obj = sub;
+    sub->setActive(false);
+    return root;
+}
+
+GameObject* makeWarp(Engine& e) {
+    GameObject* root = e.createObject("Worp_drive");
+    // Streaks of light rushing past the player: emitted along the object's forward,
+    // which the departure turns toward the player.
+    auto* ps = root->addComponent<ParticleSystem>(600);
+    ps->shape = ParticleShape::Cone;
+    ps->coneAngle = 4.f;
+    ps->shapeRadius = 18.f;
+    ps->startSpeed = 140.f;
+    ps->lifetime = 0.8f;
+    ps->rateOverTime = 420.f;
+    ps->startSize = 0.25f;
+    ps->stretch = 0.06f;
+    ps->startColor = Color(0.7f, 0.9f, 1.f, 0.9f);
+    ps->endAlpha = 0.f;
+    root->addComponent<AudioSource>("fade_whoosh", false, true)->spatial = false;
+    root->addComponent<csAutoDestroy>()->maxLifetime = 6.f;
+    return root;
+}
+
+// --- the star chest -----------------------------------------------------------------------------
+
+void buildStarChest(Engine& e) {
+    GameObject* root = e.createObject("StarChestRoot");
+    auto* chest = root->addComponent<csStarChest>();
+
+    // The panel of the top row: the fill, its bar, and the call button.
+    GameObject* grp = hudGroup(e, "StarChest_grp", Vec3(37.f, 22.5f, 50.f), Vec2(560.f, 220.f));
+    grp->setActive(true);  // the panel's clips decide whether it is on view
+    GameObject* call = button(e, "StarChest", grp, Vec2(-150.f, 40.f), Vec2(220.f, 90.f), "", kGold);
+    image(e, "icon", call, Vec2(0.f), Vec2(70.f), kGold, "menu/icon_star", -1.5f);
+    GameObject* fill = text(e, "txtStarChest", grp, Vec2(100.f, 40.f), "0 / 20", 64.f, true, kText, Vec2(300.f, 80.f));
+    image(e, "barBack", grp, Vec2(0.f, -35.f), Vec2(420.f, 30.f), Color(0.05f, 0.07f, 0.16f, 0.9f));
+    GameObject* bar = e.createObject("bar", grp);
+    bar->transform().setLocalPosition(Vec3(-205.f, -35.f, -0.8f));
+    bar->transform().setLocalScale(Vec3(4.1f, 1.f, 1.f));  // the bar's width runs 0..100
+    bar->addComponent<UIRect>(Vec2(0.f, 25.f), Vec2(0.f, 0.5f));
+    bar->addComponent<UIImage>(kGold);
+    GameObject* progress = text(e, "StarChest_ProgressInfo", grp, Vec2(0.f, -85.f), "Win stars to fill the chest", 34.f,
+                                false, kDim, Vec2(520.f, 50.f));
+    GameObject* ready = text(e, "StarChest_OpenInfo", grp, Vec2(0.f, -85.f), "The chest is full: open it!", 34.f, true,
+                             kGold, Vec2(520.f, 50.f));
+    ready->setActive(false);
+
+    // The backdrop, the chest, its glow and the buttons, close to the player.
+    GameObject* bg = panel(e, "BG", nullptr, Vec3(0.f, 0.f, 36.f), Vec2(1800.f, 1100.f), 0.025f);
+    {
+        Animation* a = animation(bg);
+        a->addClip("chess_bg_in", scaleClip(0.f, 0.025f, 0.5f));
+        a->addClip("chess_bg_out", scaleClip(0.025f, 0.f, 0.5f));
+        bg->transform().setLocalScale(0.f);
+    }
+    GameObject* glow = meshObject(e, "StarGlow_efect", nullptr, "quad", Material::additive(Color(1.f, 0.8f, 0.3f, 0.7f)),
+                                  Vec3(0.f, -1.f, 33.f), Vec3(0.f));
+    glow->getComponent<MeshRenderer>()->material().setTexture("_MainTex", "glow");
+    {
+        Animation* a = animation(glow);
+        a->addClip("chest_glow_on", scaleClip(0.f, 16.f, 1.f));
+        a->addClip("chest_glow_off", scaleClip(16.f, 0.f, 1.f));
+    }
+    GameObject* box = e.createObject("StarChest");
+    box->transform().setPosition(Vec3(0.f, -2.f, 31.f));
+    meshObject(e, "body", box, "cube", Material::lit(Color(0.45f, 0.2f, 0.7f), 0.2f), Vec3(0.f), Vec3(6.f, 3.2f, 3.6f));
+    meshObject(e, "band", box, "cube", Material::lit(kGold, 0.5f), Vec3(0.f, 0.f, -1.85f), Vec3(6.2f, 0.5f, 0.1f));
+    GameObject* lid = e.createObject("lid", box);
+    lid->transform().setLocalPosition(Vec3(0.f, 1.6f, 1.8f));
+    meshObject(e, "top", lid, "cube", Material::lit(Color(0.5f, 0.25f, 0.8f), 0.25f), Vec3(0.f, 0.5f, -1.8f),
+               Vec3(6.1f, 1.f, 3.7f));
+    meshObject(e, "gemLock", box, "sphere", Material::lit(kGold, 0.8f), Vec3(0.f, 0.8f, -1.95f), Vec3(0.7f));
+    {
+        Animation* a = animation(box);
+        a->addClip("intro", scaleClip(0.f, 1.f, 0.6f));
+        AnimationClip idle = bobClip(Vec3(0.f, -2.f, 31.f), 0.4f, 2.f);
+        idle.wrapMode = WrapMode::Once;
+        a->addClip("idle", idle);
+        AnimationClip idle2(WrapMode::Once);
+        idle2.smooth = true;
+        idle2.rotation(0.f, kIdentity).rotation(0.5f, EulerDegrees(0.f, 0.f, 6.f)).rotation(1.f, EulerDegrees(0.f, 0.f, -6.f))
+            .rotation(1.5f, kIdentity);
+        a->addClip("idle_2", idle2);
+        AnimationClip open(WrapMode::ClampForever);
+        open.smooth = true;
+        open.rotation(0.f, kIdentity, "lid").rotation(0.4f, EulerDegrees(-70.f, 0.f, 0.f), "lid");
+        a->addClip("open", open);
+        AnimationClip trow(WrapMode::ClampForever);
+        trow.rotation(0.f, EulerDegrees(-70.f, 0.f, 0.f), "lid").rotation(0.15f, EulerDegrees(-85.f, 0.f, 0.f), "lid")
+            .rotation(0.3f, EulerDegrees(-70.f, 0.f, 0.f), "lid");
+        a->addClip("trow", trow);
+        a->addClip("trow_last", trow);
+    }
+    box->setActive(false);
+
+    GameObject* btns = panel(e, "ChestButtons", nullptr, Vec3(0.f, -8.5f, 30.f), Vec2(600.f, 200.f), 0.02f, false);
+    auto chestButton = [&](const char* name, const char* label) {
+        GameObject* b = button(e, name, btns, Vec2(0.f), Vec2(420.f, 130.f), label, kGold);
+        Animation* a = animation(b);
+        a->addClip("Btn_in", scaleClip(0.f, 1.f, 0.4f));
+        a->addClip("btn_click", pulseClip(1.f, 0.2f, 0.3f));
+        b->setActive(false);
+        return b;
+    };
+    GameObject* openBtn = chestButton("OpenChest", "OPEN");
+    GameObject* claimBtn = chestButton("ClaimChest", "CLAIM");
+
+    GameObject* rewards = panel(e, "Rewards", nullptr, Vec3(0.f, 4.f, 30.f), Vec2(1000.f, 300.f), 0.02f, false);
+    Handle<GameObject> tokens[3];
+    Handle<UIText> amounts[3];
+    for (int i = 0; i < 3; ++i) {
+        const float x = -300.f + 300.f * static_cast<float>(i);
+        GameObject* r = e.createObject("reward_" + std::to_string(i + 1), rewards);
+        r->transform().setLocalPosition(Vec3(x, 0.f, -1.f));
+        r->addComponent<UIRect>(Vec2(200.f));
+        image(e, "gem", r, Vec2(0.f, 30.f), Vec2(130.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
+        GameObject* t = text(e, "R_text", r, Vec2(0.f, -70.f), "+25", 60.f, true, kGold, Vec2(220.f, 70.f));
+        Animation* a = animation(r);
+        a->addClip("reward_show", scaleClip(0.f, 1.f, 0.5f));
+        a->defaultClip = "reward_show";
+        AnimationClip idle = bobClip(Vec3(x, 0.f, -1.f), 12.f, 1.6f);
+        idle.wrapMode = WrapMode::Once;
+        a->addClip("reward_idle", idle);
+        a->addClip("Reward_pop", scaleClip(1.f, 0.f, 0.3f));
+        r->setActive(false);
+        tokens[i] = r;
+        amounts[i] = t->getComponent<UIText>();
+    }
+
+    chest->StarChest = box;
+    chest->BG = bg;
+    chest->Claim_Btn = claimBtn;
+    chest->Open_Btn = openBtn;
+    chest->StarGlow_efect = glow;
+    chest->StarChest_grp = grp;
+    chest->StarChest_ProgressInfo = progress;
+    chest->StarChest_OpenInfo = ready;
+    chest->reward_1 = tokens[0];
+    chest->reward_2 = tokens[1];
+    chest->reward_3 = tokens[2];
+    chest->txtStarChest = fill->getComponent<UIText>();
+    chest->R1_text = amounts[0];
+    chest->R2_text = amounts[1];
+    chest->R3_text = amounts[2];
+    chest->bar = bar->getComponent<UIRect>();
+}
+
+// --- the map -----------------------------------------------------------------------------------
+
+constexpr float kGridStep = 6.2f;
+const Vec3 kGridCenter{-6.f, 0.f, 45.f};
+
+GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign::Level& design) {
+    const int row = index / 5, col = index % 5;
+    GameObject* entry = panel(e, "Level", parent, Vec3((static_cast<float>(col) - 2.f) * kGridStep,
+                                                      (2.f - static_cast<float>(row)) * kGridStep, 0.f),
+                              Vec2(60.f, 60.f), 0.1f);
+    entry->getComponent<UIPanel>()->cornerRadius = 12.f;
+    entry->getComponent<UIPanel>()->edgeWidth = 1.5f;
+    entry->getComponent<UIRect>()->setHittable(true);
+    auto* ui = entry->addComponent<csLevel_ui>();
+    design.applyTo(*ui);
+    ui->types_ar = {"menu/icon_track", "menu/icon_shoot", "menu/icon_mine", "menu/icon_bonus"};
+    ui->Danger_Portal = "menu/icon_portal";
+    ui->Danger_Rocket = "menu/icon_rocket";
+    ui->Danger_Cage = "menu/icon_cage";
+    ui->Danger_TglCage = "menu/icon_tglcage";
+    ui->Danger_Jelly = "menu/icon_jelly";
+    ui->Danger_Ring = "menu/icon_ring";
+    ui->Danger_RingCage = "menu/icon_ringcage";
+    ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 5.f), Vec2(26.f), kMagenta, "menu/icon_track")
+                              ->getComponent<UIImage>();
+    ui->txt_Level = text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
+                        ->getComponent<UIText>();
+    for (int i = 0; i < 6; ++i) {
+        ui->ColorRange_ar.push_back(image(e, "pip_" + std::to_string(i), entry, Vec2(-17.5f + 7.f * static_cast<float>(i), 23.f),
+                                          Vec2(5.f), _Color::GetByID(i + 1), "circle"));
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject* slot = image(e, "danger_" + std::to_string(i), entry, Vec2(22.f, 12.f - 9.f * static_cast<float>(i)),
+                                 Vec2(8.f), kGold, "menu/icon_portal");
+        ui->Danger_list.push_back(slot->getComponent<UIImage>());
+    }
+    Animation* a = animation(entry);
+    a->addClip("level_pop_in", scaleClip(0.f, 0.1f, 0.25f));
+    a->addClip("level_pop_out", scaleClip(0.1f, 0.f, 0.3f));
+    return entry;
+}
+
+GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::Cluster& design) {
+    const int row = index / 4, col = index % 4;
+    const Vec3 pos(-39.f + 26.f * static_cast<float>(col), row == 0 ? 9.f : -13.f, 70.f);
+    GameObject* c = e.createObject("Cluster_" + std::to_string(index + 1), groups);
+    c->transform().setPosition(pos);
+    c->addComponent<SphereCollider>(4.8f);
+
+    // A swirl of nebula: a glowing core inside a glass shell, lit from the key light.
+    const Color hue = Lerp(Color(0.45f, 0.35f, 1.f), Color(1.f, 0.45f, 0.6f), static_cast<float>(index) / 7.f);
+    GameObject* body = e.createObject("body", c);
+    meshObject(e, "core", body, "sphere", Material::lit(hue, 0.6f), Vec3(0.f), Vec3(5.f));
+    meshObject(e, "shell", body, "sphere", Material::glass(Color(hue.r, hue.g, hue.b, 0.35f)), Vec3(0.f), Vec3(9.f));
+    meshObject(e, "orbit", body, "torus", Material::additive(Color(0.35f, 0.85f, 1.f, 0.5f)), Vec3(0.f),
+               Vec3(12.f, 12.f, 12.f))->transform().setLocalRotation(EulerDegrees(70.f, 0.f, 15.f));
+
+    GameObject* label = panel(e, "label", c, Vec3(0.f, -7.6f, -3.f), Vec2(560.f, 200.f), 0.02f, false);
+    GameObject* halo = image(e, "cluster_img", label, Vec2(0.f, 380.f), Vec2(640.f), csCluster::kOpenTint, "ring", 1.f);
+    text(e, "name", label, Vec2(0.f, 50.f), design.name, 56.f, true, kText, Vec2(560.f, 70.f));
+    GameObject* info = text(e, "Cluster_Info", label, Vec2(0.f, -20.f), "0/25", 50.f, true, kCyan, Vec2(300.f, 60.f));
+    GameObject* lock = image(e, "lock_img", label, Vec2(0.f, 380.f), Vec2(180.f), Color(1.f, 1.f, 1.f, 0.95f),
+                             "menu/icon_lock", -2.f);
+
+    // The entries, made before the cluster's own component so that they build their
+    // designs in the start pass before the cluster hides them.
+    GameObject* levels = e.createObject("Levels", c);
+    levels->transform().setPosition(kGridCenter);
+    for (std::size_t i = 0; i < design.levels.size(); ++i) {
+        GameObject* entry = levelEntry(e, levels, static_cast<int>(i), design.levels[i]);
+        entry->setName("Level_" + std::to_string(index * 25 + static_cast<int>(i) + 1));
+    }
+    GameObject* backPanel = panel(e, "BackPanel", c, Vec3(0.f), Vec2(400.f, 140.f), 0.02f, false);
+    backPanel->transform().setPosition(kGridCenter + Vec3(0.f, -18.f, 0.f));
+    GameObject* back = button(e, "btn_Cluster_Back", backPanel, Vec2(0.f), Vec2(360.f, 110.f), "BACK", kCyan);
+
+    auto* cc = c->addComponent<csCluster>();
+    Animation* a = animation(c);
+    a->addClip("cluster_click", pulseClip(1.f, 0.2f, 0.35f, WrapMode::Once, "body"));
+    a->addClip("cluster_apear", scaleClip(0.6f, 1.f, 0.4f, false, "body"));
+    cc->anm = a;
+    cc->Levels = levels;
+    cc->cluster_img = halo->getComponent<UIImage>();
+    cc->lock_img = lock->getComponent<UIImage>();
+    cc->Cluster_Info = info->getComponent<UIText>();
+    cc->back_obj = backPanel;
+    backPanel->setActive(false);
+    (void)back;
+    return c;
+}
+
+// --- the level info panel --------------------------------------------------------------------------
+
+void buildLevelInfo(Engine& e) {
+    GameObject* root = e.createObject("LevelInfo");
+    auto* li = root->addComponent<csLevel_Info>();
+    GameObject* info = panel(e, "LevelInfo_panel", root, Vec3(25.f, 0.f, 44.f), Vec2(900.f, 1250.f), 0.02f);
+    info->transform().setLocalRotation(EulerDegrees(0.f, 18.f, 0.f));
+    GameObject* title = text(e, "txtLevel", info, Vec2(0.f, 520.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
+    struct Card {
+        Handle<GameObject> csLevel_Info::*field;
+        const char* name;
+        const char* icon;
+        const char* label;
+    };
+    const Card cards[] = {
+        {&csLevel_Info::Card_Shoot, "Card_Shoot", "menu/icon_shoot", "Shoot the spheres that fly at you"},
+        {&csLevel_Info::Card_Mine, "Card_Mine", "menu/icon_mine", "Clear every mine on the route"},
+        {&csLevel_Info::Card_Portal, "Card_Portal", "menu/icon_portal", "Feed the portal gate"},
+        {&csLevel_Info::Card_Rocket, "Card_Rocket", "menu/icon_rocket", "Stop the rocket before take-off"},
+        {&csLevel_Info::Card_Ring, "Card_Ring", "menu/icon_ring", "Put out the lights of the rings"},
+        {&csLevel_Info::Card_RingCage, "Card_RingCage", "menu/icon_ringcage", "Break the cages around rings"},
+        {&csLevel_Info::Card_Jelly, "Card_Jelly", "menu/icon_jelly", "Space jelly grabs spheres"},
+        {&csLevel_Info::Card_Cage, "Card_Cage", "menu/icon_cage", "Enemy cages lock spheres"},
+        {&csLevel_Info::Card_ToggleCage, "Card_ToggleCage", "menu/icon_tglcage", "Cages that switch on and off"},
+    };
+    for (int i = 0; i < 9; ++i) {
+        const float y = 390.f - 92.f * static_cast<float>(i);
+        GameObject* card = e.createObject(cards[i].name, info);
+        card->transform().setLocalPosition(Vec3(0.f, y, -0.5f));
+        card->addComponent<UIRect>(Vec2(800.f, 80.f));
+        card->addComponent<UIImage>(Color(0.1f, 0.16f, 0.35f, 0.85f))->cornerRadius = 18.f;
+        image(e, "icon", card, Vec2(-350.f, 0.f), Vec2(64.f), kGold, cards[i].icon, -0.8f);
+        GameObject* t = text(e, "text", card, Vec2(40.f, 0.f), cards[i].label, 40.f, false, kText, Vec2(680.f, 70.f));
+        t->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
+        card->setActive(false);
+        li->*(cards[i].field) = card;
+    }
+    button(e, "btn_PlayLevel", info, Vec2(-150.f, -520.f), Vec2(480.f, 140.f), "PLAY", kCyan);
+    button(e, "btn_CloseLevelInfo", info, Vec2(300.f, -520.f), Vec2(200.f, 140.f), "X", kMagenta);
+    Animation* a = animation(info);
+    a->addClip("open_level_info", scaleClip(0.012f, 0.02f, 0.35f));
+    a->addClip("close_level_info", scaleClip(0.02f, 0.f, 0.45f));
+    li->info = info;
+    li->txtLevel = title->getComponent<UIText>();
+    info->setActive(false);
+}
+
+// --- the backdrop ------------------------------------------------------------------------------------
+
+void buildBackdrop(Engine& e) {
+    GameObject* key = e.createObject("KeyLight");
+    key->transform().setRotation(LookRotation(Vec3(0.45f, -0.6f, 0.65f)));
+    key->addComponent<Light>();
+    GameObject* fill = e.createObject("FillLight");
+    fill->transform().setRotation(LookRotation(Vec3(-0.3f, 0.7f, 0.6f)));
+    auto* fl = fill->addComponent<Light>(Color(0.45f, 0.6f, 1.f, 1.f), 0.35f);
+    (void)fl;
+
+    GameObject* giant = e.createObject("Planet_Giant");
+    giant->transform().setPosition(Vec3(-190.f, -80.f, 460.f));
+    giant->transform().setRotation(EulerDegrees(12.f, 30.f, -8.f));
+    Material surface = Material::lit(Color(1.f, 1.f, 1.f), 0.05f);
+    surface.setTexture("_MainTex", "menu/planet_giant");
+    meshObject(e, "surface", giant, "sphere", surface, Vec3(0.f), Vec3(200.f));
+    meshObject(e, "atmosphere", giant, "sphere", Material::glass(Color(1.f, 0.8f, 0.6f, 0.18f)), Vec3(0.f), Vec3(208.f));
+    meshObject(e, "rings", giant, "ring", Material::additive(Color(0.9f, 0.8f, 0.6f, 0.35f)), Vec3(0.f), Vec3(380.f))
+        ->transform().setLocalRotation(EulerDegrees(75.f, 0.f, 0.f));
+
+    GameObject* moon = e.createObject("Planet_Moon");
+    moon->transform().setPosition(Vec3(150.f, 85.f, 400.f));
+    Material grey = Material::lit(Color(1.f, 1.f, 1.f), 0.03f);
+    grey.setTexture("_MainTex", "menu/planet_moon");
+    meshObject(e, "surface", moon, "sphere", grey, Vec3(0.f), Vec3(46.f));
+    meshObject(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
+}
+
+}  // namespace
+
+const std::vector<std::string>& MenuSceneContent::narratorLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        std::ifstream in(std::string(QUELLIX_ASSET_DIR) + "/sounds/voice/computer.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) out.push_back(line);
+        return out;
+    }();
+    return lines;
+}
+
+void MenuSceneContent::registerAll(Engine& engine) {
+    MenuSounds::registerAll(engine.sounds());
+    MenuArt::registerAll(engine.renderWorld());
+    TemplateRegistry& t = engine.templates();
+    t.add("Computer", [](Engine& e) { return makeComputer(e); });
+    if (!t.has("Worp_drive")) t.add("Worp_drive", [](Engine& e) { return makeWarp(e); });
+    t.add("audio_jingle", [](Engine& e) { return oneShotSound(e, "audio_jingle", "chest_jingle", 0.9f); });
+}
+
+void MenuSceneContent::build(Engine& e) {
+    // The controller first: its start (which may hide the map) runs before the map's.
+    GameObject* menuObj = e.createObject("MainMenu");
+    auto* timers = menuObj->addComponent<csMenuTimers>();
+    auto* menu = menuObj->addComponent<csMainMenu_2>();
+    menu->timers = timers;
+    menu->Headset_Control = headsetControl;
+    buildBackdrop(e);
+
+    // --- the player's rig: view, hand controller and the nose of the ship -----------------------
+    GameObject* player = e.createObject("Player");
+    GameObject* camObj = e.createObject("Main Camera", player);
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<Camera>();
+    GameObject* nose = e.createObject("ship_nose", player);
+    nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
+    meshObject(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
+    meshObject(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
+               Vec3(0.7f, 0.35f, 1.1f));
+    {
+        Animation* a = animation(player);
+        a->addClip("player_idle", bobClip(Vec3(0.f, -3.4f, 3.f), 0.12f, 4.f, "ship_nose"));
+        AnimationClip warp(WrapMode::ClampForever);
+        warp.position(0.f, Vec3(0.f)).position(0.6f, Vec3(0.f, 0.f, 4.f)).position(2.25f, Vec3(0.f, 0.f, 160.f));
+        a->addClip("worp_drive_on_menu", warp);
+    }
+    GameObject* controller = e.createObject("Controller", player);
+    controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
+    GameObject* pointer = image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
+    pointer->transform().setLocalScale(0.02f);
+    auto* ctl = controller->addComponent<csControler>();
+    ctl->Pointer = pointer;
+    ctl->rimg = pointer->getComponent<UIImage>();
+    ctl->cam = cam;
+    ctl->afect_color = false;  // the menu has no gun color
+
+    // --- music and the black fade ----------------------------------------------------------------
+    GameObject* music = e.createObject("MasterAudio");
+    auto* src = music->addComponent<AudioSource>("menu_music", true, false);
+    src->spatial = false;
+    src->group = SoundGroup::Music;
+    src->volume = 0.55f;
+    music->setActive(false);
+
+    GameObject* fade = panel(e, "BlackFadeScreen", camObj, Vec3(0.f, 0.f, 0.6f), Vec2(400.f, 400.f), 0.01f, false);
+    auto* black = fade->addComponent<UIImage>(Color(0.f, 0.f, 0.f, 1.f));
+    (void)black;
+    fade->addComponent<AudioSource>("fade_whoosh")->spatial = false;
+    {
+        Animation* a = animation(fade);
+        a->addClip("black_fadeScreen_in", alphaClip(0.f, 1.f, 0.5f));
+        a->addClip("black_fadeScreen_out_slow", alphaClip(1.f, 0.f, 1.f));
+    }
+    fade->setActive(false);
+
+    // --- the top row: counters and offers --------------------------------------------------------
+    GameObject* jewelry = hudGroup(e, "Jewelry_grp", Vec3(-38.f, 22.5f, 50.f), Vec2(520.f, 150.f));
+    image(e, "icon", jewelry, Vec2(-180.f, 0.f), Vec2(90.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
+    GameObject* txtJewelry = text(e, "txtJewelry", jewelry, Vec2(40.f, 0.f), "0", 90.f, true, kText, Vec2(340.f, 100.f));
+    GameObject* txtJewelryAdd = text(e, "txtJewelryAdd", jewelry, Vec2(60.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+
+    GameObject* power = hudGroup(e, "Power_grp", Vec3(-22.f, 22.5f, 50.f), Vec2(520.f, 150.f));
+    image(e, "icon", power, Vec2(-180.f, 0.f), Vec2(90.f), kCyan, "menu/icon_power");
+    GameObject* txtPower = text(e, "txtPower", power, Vec2(-40.f, 0.f), "5", 90.f, true, kText, Vec2(160.f, 100.f));
+    GameObject* txtGain = text(e, "txtGainPower_Time", power, Vec2(130.f, 0.f), "Full", 46.f, false, kDim, Vec2(200.f, 60.f));
+    GameObject* txtPowerAdd = text(e, "txtPowerAdd", power, Vec2(40.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+
+    GameObject* bonus = hudGroup(e, "Bonus_grp", Vec3(19.f, 22.5f, 50.f), Vec2(560.f, 150.f));
+    button(e, "BonusLevel", bonus, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "BONUS", kGold);
+    GameObject* txtBonus = text(e, "txtBonus_Time", bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+
+    GameObject* reward = hudGroup(e, "AD_Reward_grp", Vec3(19.f, 16.5f, 50.f), Vec2(560.f, 150.f));
+    button(e, "AD_Reward", reward, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "+1 POWER", kCyan, 0.3f);
+    GameObject* txtAd = text(e, "txtAdReward_Time", reward, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+
+    GameObject* tutorial = hudGroup(e, "Tutorial_grp", Vec3(-38.f, -22.f, 50.f), Vec2(520.f, 160.f));
+    button(e, "Tutorial", tutorial, Vec2(0.f), Vec2(460.f, 120.f), "TUTORIAL", kCyan);
+
+    // --- the play button, the stars summary, the logo ------------------------------------------------
+    GameObject* playPanel = panel(e, "PlayPanel", nullptr, Vec3(0.f, -5.f, 40.f), Vec2(600.f, 240.f), 0.02f, false);
+    GameObject* play = button(e, "Play", playPanel, Vec2(0.f), Vec2(520.f, 190.f), "", kCyan);
+    GameObject* mission = text(e, "txtMissionText", play, Vec2(0.f), "PLAY", 96.f, true, kText, Vec2(500.f, 160.f));
+    {
+        Animation* a = animation(play);
+        a->addClip("NewLevel_anm", scaleClip(0.f, 1.f, 0.6f));
+        AnimationClip click(WrapMode::Once);
+        click.smooth = true;
+        click.scale(0.f, Vec3(1.f)).scale(0.15f, Vec3(1.2f)).scale(0.5f, Vec3(0.f));
+        a->addClip("Play_btn_click", click);
+    }
+    play->setActive(false);
+
+    GameObject* summary = panel(e, "StarsSummary", menuObj, Vec3(0.f, 6.f, 38.f), Vec2(800.f, 300.f), 0.02f, false);
+    for (int i = 0; i < 3; ++i)
+        image(e, "star_" + std::to_string(i + 1), summary, Vec2(-250.f + 250.f * static_cast<float>(i), 0.f), Vec2(200.f),
+              kGold, "menu/icon_star")
+            ->transform()
+            .setLocalScale(0.f);
+    {
+        Animation* a = animation(menuObj);
+        for (int n = 1; n <= 3; ++n) {
+            AnimationClip c(WrapMode::Once);
+            c.smooth = true;
+            for (int i = 0; i < n; ++i) {
+                const std::string path = "StarsSummary/star_" + std::to_string(i + 1);
+                const float t0 = 0.3f * static_cast<float>(i);
+                c.scale(0.f, Vec3(0.f), path).scale(t0, Vec3(0.f), path).scale(t0 + 0.25f, Vec3(1.2f), path)
+                    .scale(t0 + 0.4f, Vec3(1.f), path).scale(1.7f, Vec3(1.f), path).scale(2.f, Vec3(0.f), path);
+            }
+            a->addClip("StarsSumup_" + std::to_string(n), c);
+        }
+        menu->anm = a;
+    }
+
+    GameObject* badgeObj = e.createObject("Badge");
+    auto* badge = badgeObj->addComponent<csBadge>();
+    GameObject* logo = panel(e, "Logo", badgeObj, Vec3(0.f, 21.f, 55.f), Vec2(900.f, 260.f), 0.025f);
+    logo->getComponent<UIPanel>()->cornerRadius = 120.f;
+    text(e, "title", logo, Vec2(0.f, 15.f), "QUELLIX", 150.f, true, kCyan, Vec2(860.f, 180.f));
+    text(e, "subtitle", logo, Vec2(0.f, -90.f), "a sphere shooter among the stars", 38.f, false, kDim, Vec2(860.f, 50.f));
+    {
+        Animation* a = animation(logo);
+        a->addClip("in", scaleClip(0.f, 0.025f, 0.8f));
+        a->addClip("idle", pulseClip(0.025f, 0.03f, 3.f));
+        badge->anm = a;
+    }
+    badge->geo = logo;
+    logo->setActive(false);
+
+    // --- dialogs and notices ----------------------------------------------------------------------------
+    GameObject* noPower = dialog(e, "OutOfPower", "OUT OF POWER",
+                                 "Power comes back by itself, one every half hour. Recharge now for 100 jewels?",
+                                 "NoPower_open", "NoPower_close");
+    button(e, "btn_Recharge", noPower, Vec2(-190.f, -190.f), Vec2(420.f, 130.f), "RECHARGE 100", kGold, 0.34f);
+    button(e, "btn_CloseNoPower", noPower, Vec2(250.f, -190.f), Vec2(300.f, 130.f), "LATER", kCyan);
+    GameObject* noLevels = dialog(e, "OutOfLevels", "ALL CLEAR",
+                                  "You have flown every mission there is. New systems are on their way.",
+                                  "NoLevels_open", "NoLevels_close");
+    button(e, "btn_Close_NoLevel_Info", noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
+    GameObject* quit = dialog(e, "QuitApp", "LEAVE QUELLIX?", "Your progress is saved.", "QuitApp_open",
+                              "QuitApp_close");
+    button(e, "btn_QuitApp", quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
+    button(e, "btn_QuitMenu", quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
+
+    GameObject* missing = panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
+    text(e, "text", missing, Vec2(0.f), "Connect your controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
+    missing->setActive(false);
+
+    // --- the narrator, the ship, the chest, the map -------------------------------------------------------
+    if (GameObject* computer = e.instantiate("Computer", Vec3(0.f), kIdentity, camObj))
+        computer->transform().setLocalPosition(Vec3(0.f));
+
+    GameObject* ship = e.createObject("MenuShip");
+    const Vec3 home(-30.f, -14.f, 48.f);
+    ship->transform().setPosition(home);
+    meshObject(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
+    meshObject(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
+               Vec3(4.4f, 0.1f, 1.2f));
+    GameObject* engineGlow = meshObject(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
+                                        Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
+    auto* trail = engineGlow->addComponent<ParticleSystem>(128);
+    trail->rateOverTime = 0.f;
+    trail->rateOverDistance = 3.f;
+    trail->lifetime = 0.6f;
+    trail->startSpeed = 0.2f;
+    trail->startColor = Color(0.5f, 0.85f, 1.f, 0.8f);
+    ship->addComponent<csShip>()->ship_home = home;
+
+    buildStarChest(e);
+    buildLevelInfo(e);
+
+    GameObject* groups = e.createObject("ClusterGroups");
+    groups->addComponent<LevelCounter>();
+    const MapDesign& map = MapDesign::shipped(e.log());
+    for (std::size_t i = 0; i < map.clusters.size(); ++i) cluster(e, groups, static_cast<int>(i), map.clusters[i]);
+
+    menu->ClusterGroups = groups;
+    menu->cam = cam;
+    menu->Controler_obj = controller;
+    menu->MissingController_obj = missing;
+    menu->QuitApp_obj = quit;
+    menu->txtMissionText = mission->getComponent<UIText>();
+    menu->Player = player;
+    menu->OutOfPower_obj = noPower;
+    menu->OutOfLevels_obj = noLevels;
+    menu->BlackFadeScreen_obj = fade;
+    menu->MasterAudio = music;
+    menu->PlayBtn = play;
+    menu->Jewelry_grp = jewelry;
+    menu->Power_grp = power;
+    menu->Tutorial_grp = tutorial;
+
+    timers->txtPower = txtPower->getComponent<UIText>();
+    timers->txtPowerAdd = txtPowerAdd->getComponent<UIText>();
+    timers->txtGainPower_Time = txtGain->getComponent<UIText>();
+    timers->txtJewelry = txtJewelry->getComponent<UIText>();
+    timers->txtJewelryAdd = txtJewelryAdd->getComponent<UIText>();
+    timers->txtAdReward_Time = txtAd->getComponent<UIText>();
+    timers->txtBonus_Time = txtBonus->getComponent<UIText>();
+    timers->Power_grp = power;
+    timers->Jewelry_grp = jewelry;
+    timers->AD_Reward_grp = reward;
+    timers->Bonus_grp = bonus;
+}
+
+
+}  // namespace quellix
