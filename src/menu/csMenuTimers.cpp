@@ -58,8 +58,9 @@ void csMenuTimers::frameStep() {
 void csMenuTimers::PowerReturn() {
     PlayerProgress progress(engine());
     const LocalDateTime now = progress.now();
-    long long elapsed = now.toSeconds() - progress.readStamp(PlayerProgress::kPowerStamp, now).toSeconds();
-    const int s = static_cast<int>(std::clamp<long long>(elapsed, INT_MIN, INT_MAX));
+    const LocalDateTime stamp = progress.readStamp(PlayerProgress::kPowerStamp, now);
+    long long elapsed = now.toSeconds() - stamp.toSeconds();
+    const int s = elapsedSeconds(stamp, now);
 
     const int p = progress.power();
     if (p <= kPowerMax - 1 && s > kPowerPeriod) {
