@@ -1,0 +1,192 @@
+// A whole level in the real level scene: the roads to a win and a loss with what they
+// leave in the store, the extra-moves offer, the pause screen, damage and stars.
+#include <gtest/gtest.h>
+
+#include "level/LevelManager.h"
+#include "model/Level.h"
+#include "support/LevelScene.h"
+#include "track/csSphere.h"
+#include "track/curve_path.h"
+
+using quellix::LevelManager;
+using quellix::LevelShared;
+using quellix::testing::LevelScene;
+
+namespace {
+
+// A gate level on a built-in track; level 3 gets the Lord's second entrance.
+const char* kGateLevel =
+    R"({"Level_type":1,"Level_Number":3,"Color_Range":3,"Path_ID":2,"use_Gate":true,"Gate_All":45,"planet":"neptun"})";
+
+
+TEST(LevelFlowTest, StartCountsTheGameAndWaitsForTheLord) {
+    LevelScene s(kGateLevel);
+    EXPECT_EQ(s.store().getInt("games_played"), 1);
+    EXPECT_FALSE(LevelShared::start_level);
+    // 1 s, then the entrance line; play starts when it ends.
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 8.f)) << [&] {
+        std::string all;
+        for (auto& l : s.engine().log().lines()) all += l + "\n";
+        return all;
+    }();
+    EXPECT_TRUE(s.engine().log().contains("actStartLevel()"));
+    ASSERT_TRUE(LevelShared::_Path);
+    EXPECT_FLOAT_EQ(LevelShared::_Path->track_speed, 0.25f);
+    // The first wave comes at the first attempt, three seconds into play.
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path->isInit; }, 4.f));
+    EXPECT_TRUE(s.engine().log().contains("WAVE 1"));
+}
+
+TEST(LevelFlowTest, WinRoadLeavesCompletionJewelryAndPowerThenGoesToTheMenu) {
+    LevelShared::infinite_power = false;
+    LevelScene s(kGateLevel, true, false, {{"power", 3}});
+    EXPECT_EQ(s.store().getInt("power"), 2);  // a level start takes one
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 8.f));
+    s.lm()->_Score = 700;  // two stars of 450 / 675 / 900
+    s.lm()->Jewelry_Colected = 4;
+    s.finishGoals();
+    ASSERT_TRUE(s.runUntil([&] { return s.lm()->MissionComplete_obj->activeInHierarchy(); }, 12.f));
+    EXPECT_TRUE(LevelShared::Win);
+    EXPECT_EQ(LevelShared::StarsColected, 2);
+    EXPECT_TRUE(s.engine().log().contains("CLEAR LEVEL"));
+    s.run(0.6f);
+    ASSERT_TRUE(s.press("btn_MissionComplete"));
+    ASSERT_TRUE(s.runUntil([&] { return s.activeScene() == "Menu"; }, 10.f));
+    EXPECT_EQ(s.store().getInt("lvl_3"), 1);
+    EXPECT_EQ(s.store().getInt("jewelry_add"), 4);
+    EXPECT_EQ(s.store().getInt("power"), 3);
+    EXPECT_EQ(LevelShared::StarsColected, 2);
+    LevelShared::infinite_power = true;
+}
+
+TEST(LevelFlowTest, LossRoadRetriesWithPowerAndLeavesWithout) {
+    for (const int power : {1, 0}) {
+        LevelScene s(kGateLevel);
+            s.run(0.1f);
+        s.store().setInt("power", power);
+        s.lm()->_Health = 0;
+        ASSERT_TRUE(s.runUntil([&] { return s.lm()->MissionFail_Win; }, 14.f)) << power;
+        EXPECT_TRUE(s.engine().log().contains("NO HEALTH"));
+        EXPECT_TRUE(LevelShared::Lose);
+        const int loads = s.engine().scenes().loadCount();
+        s.run(0.6f);
+        ASSERT_TRUE(s.press("btn_MissionFailed"));
+        s.run(0.1f);
+        EXPECT_EQ(s.engine().scenes().loadCount(), loads + 1);
+        EXPECT_EQ(s.activeScene(), power > 0 ? "GameScene" : "Menu") << power;
+        EXPECT_EQ(s.store().getInt("loses"), 1);
+        EXPECT_EQ(LevelShared::StarsColected, power > 0 ? 0 : -1) << "a retry starts the level afresh";
+        if (power > 0) {
+            EXPECT_EQ(s.store().getInt("games_played"), 2);
+        }
+    }
+}
+
+TEST(LevelFlowTest, ExtraMovesForJewelryAndDeclining) {
+    LevelScene s(R"({"Level_type":1,"Level_Number":2,"Path_ID":3,"Amo":0,"use_Gate":true,"Gate_All":45})");
+    s.store().setInt("jewelry", 150);
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path && LevelShared::_Path->ball_count > 0 &&
+                                       LevelShared::_Path->Sphere_List.back()->isApeared; },
+                           14.f));
+    EXPECT_EQ(LevelShared::ShootLeft, 0);
+    auto* lm = s.lm();
+    // A click on a sphere with no moves left opens the offer one second later.
+    s.lm()->onClick(&LevelShared::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    s.run(0.9f);
+    EXPECT_FALSE(lm->NoAmoWin);
+    s.run(0.3f);
+    ASSERT_TRUE(lm->NoAmoWin);
+    EXPECT_TRUE(LevelShared::noShots);
+    EXPECT_FALSE(LevelShared::noJewelry);
+    s.run(0.6f);
+    ASSERT_TRUE(s.press("btn_PayJewelry"));
+    EXPECT_FALSE(lm->NoAmoWin);
+    EXPECT_EQ(LevelShared::_Level->ExtraAmo, 5);
+    EXPECT_EQ(s.store().getInt("jewelry"), 50);
+    EXPECT_EQ(s.store().getInt("spent_jewelry"), 100);
+    s.run(0.1f);
+    EXPECT_EQ(LevelShared::ShootLeft, 5);
+
+    // Out again, now too poor: paying does nothing, declining fast-forwards the chain.
+    LevelShared::ShootCount = 5;
+    s.run(0.1f);
+    s.lm()->onClick(&LevelShared::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    ASSERT_TRUE(s.runUntil([&] { return lm->NoAmoWin; }, 2.f));
+    EXPECT_TRUE(LevelShared::noJewelry);
+    s.run(0.6f);
+    ASSERT_TRUE(s.press("btn_PayJewelry"));
+    EXPECT_TRUE(lm->NoAmoWin);
+    EXPECT_EQ(s.store().getInt("jewelry"), 50);
+    ASSERT_TRUE(s.press("btn_CloseExtraAmo"));
+    EXPECT_TRUE(LevelShared::_NoShoots);
+    EXPECT_TRUE(s.engine().log().contains("NO SHOOTS"));
+    s.run(2.1f);
+    EXPECT_TRUE(LevelShared::Fast_Forward);
+    EXPECT_FLOAT_EQ(LevelShared::_Path->t_speed, 10.f);
+    // Every sphere that now arrives costs the whole shield.
+    ASSERT_TRUE(s.runUntil([&] { return LevelShared::Lose; }, 60.f));
+    EXPECT_EQ(lm->_Health, 0);
+}
+
+TEST(LevelFlowTest, PauseScreenOpensClosesAndStopsTheHazardClocks) {
+    LevelScene s(R"({"Level_type":1,"Level_Number":2,"Path_ID":4,"use_Gate":true,"Gate_All":45,"useCage":true})");
+    s.run(0.5f);
+    auto* lm = s.lm();
+    s.input.pressBack();
+    s.run(0.3f);
+    EXPECT_TRUE(lm->PauseScreen_obj->activeInHierarchy());
+    EXPECT_FALSE(lm->PauseScreen);
+    s.input.pressBack();  // still opening: it opens again rather than closing
+    s.run(0.8f);
+    EXPECT_TRUE(lm->PauseScreen);
+    const float cageClock = LevelShared::weapon_interval;
+    s.run(3.f);
+    EXPECT_FLOAT_EQ(LevelShared::weapon_interval, cageClock);
+    ASSERT_TRUE(s.press("btn_Resume"));
+    s.run(0.8f);
+    EXPECT_FALSE(lm->PauseScreen);
+    EXPECT_FALSE(lm->PauseScreen_obj->activeInHierarchy());
+    s.run(0.5f);
+    EXPECT_GT(LevelShared::weapon_interval, cageClock);
+}
+
+TEST(LevelFlowTest, StarsAreEarnedAboveEachThreshold) {
+    LevelScene s(kGateLevel);
+    const struct {
+        int score, stars;
+    } cases[] = {{450, 0}, {451, 1}, {675, 1}, {676, 2}, {900, 2}, {901, 3}};
+    for (const auto& c : cases) {
+        LevelShared::StarsColected = 0;
+        s.lm()->_Score = c.score;
+        s.run(0.05f);
+        EXPECT_EQ(LevelShared::StarsColected, c.stars) << c.score;
+    }
+    EXPECT_FLOAT_EQ(s.lm()->star_pct, 100.f);
+}
+
+TEST(LevelFlowTest, DamageEmptiesTheShieldWithoutGoingNegative) {
+    LevelScene s(kGateLevel);
+    s.run(0.1f);
+    for (int i = 0; i < 9; ++i) LevelShared::dTakeDamage.raise(100, true);
+    EXPECT_EQ(s.lm()->_Health, 100);
+    s.lm()->_Health = 50;
+    LevelShared::dTakeDamage.raise(100, true);
+    EXPECT_EQ(s.lm()->_Health, 0);
+    s.run(0.1f);
+    EXPECT_TRUE(LevelShared::Lose);
+    EXPECT_TRUE(LevelShared::Fast_Forward);  // the defence falls and the chain runs out
+}
+
+TEST(LevelFlowTest, AnUnreadableLevelTakesNoPowerAndReturnsToTheMenu) {
+    for (const char* text : {"", "{\"Level_type\":"}) {
+        LevelShared::infinite_power = false;
+        LevelScene s(text, false);
+        s.run(0.1f);
+        EXPECT_EQ(s.activeScene(), "Menu") << text;
+        EXPECT_EQ(s.store().getInt("games_played"), 0) << text;
+        EXPECT_TRUE(s.engine().log().contains("Level text refused")) << text;
+        LevelShared::infinite_power = true;
+    }
+}
+
+}  // namespace
