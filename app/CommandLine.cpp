@@ -36,6 +36,8 @@ const char* usageText() {
            "  --fullscreen        open fullscreen\n"
            "  --size WxH          window size in pixels (default 1280x720)\n"
            "  --screenshot PATH   render --frames N frames, write the last one as PNG and exit\n"
+           "  --levels            print the built-in level table, one text per line\n"
+           "  --check-level PATH  check a level text with the table's rules (exit 0 pass, 1 fail, 3 not a level)\n"
            "  --help              show this text\n";
 }
 
@@ -126,6 +128,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--levels") {
+            o.printLevels = true;
+        } else if (a == "--check-level") {
+            if (!value(v)) return r;
+            o.checkLevel = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             o.screenshot = v;

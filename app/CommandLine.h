@@ -28,6 +28,10 @@ struct Options {
     bool windowed = false, fullscreen = false;
     int width = 1280, height = 720;
     std::string screenshot;
+
+    // Tools for level designers.
+    bool printLevels = false;
+    std::string checkLevel;
 };
 
 struct ParseResult {

@@ -1,11 +1,15 @@
 // quellix: picks the window or the headless loop and runs the game.
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "Session.h"
+#include "menu/LevelTable.h"
+#include "platform/Log.h"
 #include "platform/DesktopBackend.h"
 #include "platform/Engine.h"
 #include "platform/WindowOptions.h"
@@ -26,6 +30,24 @@ int runHeadless(const quellix::app::Options& o) {
     }
     if (o.report) std::cout << session.reportLine() << std::endl;
     return session.exitCode();
+}
+
+int checkLevelFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "quellix: cannot read \"" << path << "\"\n";
+        return 3;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    quellix::platform::Log log;
+    const auto result = quellix::LevelTable::checkText(text.str(), log);
+    for (const auto& line : log.lines()) std::cout << line << "\n";
+    switch (result) {
+        case quellix::LevelTable::TextCheck::Pass: return 0;
+        case quellix::LevelTable::TextCheck::Fail: return 1;
+        default: return 3;
+    }
 }
 
 int runWindowed(const quellix::app::Options& o) {
@@ -78,6 +100,11 @@ int main(int argc, char** argv) {
         std::cout << quellix::app::usageText();
         return 0;
     }
+    if (o.printLevels) {
+        quellix::LevelTable::print(std::cout);
+        return 0;
+    }
+    if (!o.checkLevel.empty()) return checkLevelFile(o.checkLevel);
     if (o.headless) return runHeadless(o);
     if (!displayAvailable()) {
         std::cerr << "quellix: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set);"
