@@ -380,7 +380,7 @@ GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign
     ui->Danger_Jelly = "menu/icon_jelly";
     ui->Danger_Ring = "menu/icon_ring";
     ui->Danger_RingCage = "menu/icon_ringcage";
-    ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 5.f), Vec2(26.f), kMagenta, "menu/icon_track")
+    ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 5.f), Vec2(26.f), kText, "menu/icon_track")
                               ->getComponent<UIImage>();
     ui->txt_Level = text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
                         ->getComponent<UIText>();
