@@ -23,7 +23,16 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         return false;
     }
     renderer_ = std::make_unique<GlRenderer>(log);
-    if (!renderer_->init(options.msaa)) {
+    int msaa = options.msaa;
+    const std::string& gl = window_->glRendererName();
+    const bool software = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+                          gl.find("Software") != std::string::npos;
+    if (software && msaa > 1 && !options.msaaOnSoftwareGl) {
+        log.write("Window: software OpenGL (" + gl + "); multisampling is off");
+        msaa = 0;
+    }
+    renderer_->keepFrames = options.keepFrames;
+    if (!renderer_->init(msaa)) {
         renderer_.reset();
         window_.reset();
         return false;
@@ -69,6 +78,10 @@ bool DesktopBackend::pump() {
 bool DesktopBackend::screenshot(const std::string& path) {
     if (!renderer_) {
         if (log_) log_->write("Screenshot: no window is open");
+        return false;
+    }
+    if (!renderer_->keepFrames) {
+        log_->write("Screenshot: the window was opened without keepFrames, so no finished frame is kept");
         return false;
     }
     return renderer_->screenshot(path);

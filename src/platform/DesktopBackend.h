@@ -35,7 +35,8 @@ public:
     // audio never makes it fail.
     bool open(const WindowOptions& options, Engine& engine, Log& log);
     bool pump();
-    // Writes the last finished frame as PNG; false and a log line on failure.
+    // Writes the last finished frame as PNG; false and a log line on failure. Needs the
+    // window opened with WindowOptions::keepFrames (as for --screenshot).
     bool screenshot(const std::string& path);
     void close();
     bool isOpen() const { return engine_ != nullptr; }

@@ -47,7 +47,7 @@ void GlMeshCache::upload(Entry& e, const MeshData& m) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        for (GLuint loc = 3; loc <= 9; ++loc) {
+        for (GLuint loc = 3; loc <= 12; ++loc) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
         }
@@ -71,6 +71,9 @@ void GlMeshCache::bindInstances(const Entry& e, unsigned instanceBuffer, std::si
     for (GLuint i = 0; i < 7; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(byteOffset + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(10 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(byteOffset + (28 + i * 3) * sizeof(float)));
 }
 
 void GlMeshCache::collectGarbage() {

@@ -27,12 +27,12 @@ public:
 
     // Null for an empty mesh.
     const Entry* get(const std::shared_ptr<const MeshData>& mesh);
-    // Points the instance attributes (locations 3..9: model matrix, color, emission,
-    // params) of a mesh's vertex array at byteOffset in the bound instance buffer.
+    // Points the instance attributes (locations 3..12: model matrix, color, emission,
+    // params, normal matrix) of a mesh's vertex array at byteOffset in the instance buffer.
     static void bindInstances(const Entry& e, unsigned instanceBuffer, std::size_t byteOffset);
     void collectGarbage();
 
-    static constexpr int kInstanceFloats = 28;
+    static constexpr int kInstanceFloats = 37;
 
 private:
     void upload(Entry& e, const MeshData& m);

@@ -29,6 +29,8 @@ void main() {
     vec3 sum = vec3(0.0);
     for (int y = -1; y <= 2; y += 1) for (int x = -1; x <= 2; x += 1) {
         vec3 c = texture(uScene, vUv + (vec2(x, y) - 0.5) * uTexel).rgb;
+        // One bad pixel must not smear into a blurred square.
+        if (any(isnan(c)) || any(isinf(c))) c = vec3(0.0);
         float l = max(c.r, max(c.g, c.b));
         // Soft knee: only what passes the threshold glows, and it glows in its own color.
         float k = clamp((l - uThreshold * 0.6) / (uThreshold * 0.8), 0.0, 1.0);
@@ -38,18 +40,22 @@ void main() {
 }
 )";
 
+// One pass of 3x3 bilinear taps two texels apart: each tap averages four texels, so a
+// 6x6 neighbourhood at quarter size (a soft 24-pixel glow at full size) in nine reads.
 const char* kBlurFs = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
 uniform sampler2D uSource;
-uniform vec2 uStep;
+uniform vec2 uTexel;
 void main() {
-    // 9 taps through linear filtering (weights of a 17-tap binomial).
-    vec3 c = texture(uSource, vUv).rgb * 0.196;
-    c += (texture(uSource, vUv + uStep * 1.41).rgb + texture(uSource, vUv - uStep * 1.41).rgb) * 0.298;
-    c += (texture(uSource, vUv + uStep * 3.30).rgb + texture(uSource, vUv - uStep * 3.30).rgb) * 0.094;
-    c += (texture(uSource, vUv + uStep * 5.20).rgb + texture(uSource, vUv - uStep * 5.20).rgb) * 0.010;
-    outColor = vec4(c, 1.0);
+    vec3 c = vec3(0.0);
+    float wsum = 0.0;
+    for (int y = -1; y <= 1; ++y) for (int x = -1; x <= 1; ++x) {
+        float w = (x == 0 ? 2.0 : 1.0) * (y == 0 ? 2.0 : 1.0);
+        c += texture(uSource, vUv + vec2(x, y) * 2.0 * uTexel).rgb * w;
+        wsum += w;
+    }
+    outColor = vec4(c / wsum, 1.0);
 }
 )";
 
@@ -208,7 +214,7 @@ void GlPostProcess::fullscreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-int GlPostProcess::composite() {
+int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -218,7 +224,7 @@ int GlPostProcess::composite() {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glActiveTexture(GL_TEXTURE0);
-    // Bright pass into bloom[0] at quarter size.
+    // Bright pass into bloom[0] at quarter size, then the blur into bloom[1].
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
     glViewport(0, 0, bloomW_, bloomH_);
     bright_.use();
@@ -227,20 +233,15 @@ int GlPostProcess::composite() {
     bright_.set("uThreshold", bloomThreshold);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     fullscreen();
-    // Two separable blur passes: horizontal into bloom[1], vertical back into bloom[0].
     blur_.use();
     blur_.set("uSource", 0);
+    blur_.set("uTexel", Vec2(1.f / static_cast<float>(bloomW_), 1.f / static_cast<float>(bloomH_)));
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
-    blur_.set("uStep", Vec2(1.f / static_cast<float>(bloomW_), 0.f));
     glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
     fullscreen();
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
-    blur_.set("uStep", Vec2(0.f, 1.f / static_cast<float>(bloomH_)));
-    glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
-    fullscreen();
-    // Composite into the final picture.
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-    glViewport(0, 0, width_, height_);
+    // Composite into the destination (the window, a headset's image, or our final buffer).
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    glViewport(0, 0, destWidth, destHeight);
     composite_.use();
     composite_.set("uScene", 0);
     composite_.set("uBloom", 1);
@@ -248,12 +249,12 @@ int GlPostProcess::composite() {
     composite_.set("uExposure", exposure);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
+    glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return 4;
+    return 3;
 }
 
 void GlPostProcess::present(unsigned destination, int destWidth, int destHeight) {

@@ -1,11 +1,11 @@
 #pragma once
 // The buffers one view draws into and the passes that turn them into its picture:
-// the scene goes into a multisampled HDR buffer (4x where the driver allows), is
-// resolved, its emissive highlights are blurred into a restrained bloom at quarter
-// size, and the composite (bloom added, filmic tone curve, gamma) lands in an 8-bit
-// "final" buffer. The UI is drawn over that final picture (so panels and texts keep
-// their exact colors), which is then copied to the view's destination framebuffer and
-// stays readable for screenshots. Four draw calls and two copies per view.
+// the scene goes into a multisampled HDR buffer (when multisampling is on), is resolved,
+// its emissive highlights are blurred into a restrained bloom at quarter size, and the
+// composite (bloom added, filmic tone curve, gamma) is drawn into the destination — the
+// window or a headset's image directly, or our own 8-bit "final" buffer when the picture
+// must stay readable afterwards (screenshots) or become a texture. The UI is then drawn
+// over the composite, so panels and texts keep their exact colors. Three draw calls.
 #include "platform/GlProgram.h"
 
 namespace quellix::platform {
@@ -24,10 +24,11 @@ public:
     bool prepare(int width, int height, int samples);
     // Binds the scene buffer for drawing and clears it.
     void beginScene(const Vec4& clearColor);
-    // Resolve, bloom, composite into the final buffer (left bound, for the UI).
+    // Resolve, bloom, composite into `destination` (a framebuffer id; 0 = the window,
+    // finalFramebuffer() for a kept picture), which is left bound for the UI.
     // Returns the draw calls issued.
-    int composite();
-    // Copies the final picture to `destination` (framebuffer id, 0 = the window).
+    int composite(unsigned destination, int destWidth, int destHeight);
+    // Copies the final buffer to `destination` (framebuffer id, 0 = the window).
     void present(unsigned destination, int destWidth, int destHeight);
     // Copies the final picture, upside down, into a texture whose first row is the top
     // (the way TextureData and every mesh's uvs see an image), for camera targets.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GlPostProcess.h"
@@ -41,6 +43,9 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iParams;
+layout(location = 10) in vec3 iN0;   // normal matrix columns (inverse transpose of the model's 3x3)
+layout(location = 11) in vec3 iN1;
+layout(location = 12) in vec3 iN2;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -52,42 +57,28 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vNormal = mat3(iN0, iN1, iN2) * aNormal;
     vUv = aUv;
-    // Palette colors are given as sRGB; light them in linear space.
-    vColor = vec4(pow(max(iColor.rgb, vec3(0.0)), vec3(2.2)), iColor.a);
-    vEmission = pow(max(iEmission.rgb, vec3(0.0)), vec3(2.2));
+    vColor = iColor;        // linear already
+    vEmission = iEmission.rgb;
     vParams = iParams;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-flat in vec4 vColor;
-flat in vec3 vEmission;
-flat in vec4 vParams;   // glossiness, rim strength, rim power
-out vec4 outColor;
+// Shared by meshes and sphere impostors: the glossy look. Returns premultiplied
+// color and alpha for the given mode (0 lit, 1 unlit, 2 glass, 3 additive).
+const char* kLighting = R"(
 uniform vec3 uEye;
 uniform vec3 uLightDir[3];    // towards the light
 uniform vec3 uLightColor[3];
 uniform vec3 uAmbient;
-uniform sampler2D uMainTex;
-uniform sampler2D uEmissionMap;
-uniform int uMode;            // 0 lit, 1 unlit, 2 glass, 3 additive
-void main() {
-    vec4 tex = texture(uMainTex, vUv);
-    vec3 base = vColor.rgb * tex.rgb;
-    float alpha = vColor.a * tex.a;
-    vec3 emission = vEmission * texture(uEmissionMap, vUv).rgb;
-    if (uMode == 1) { outColor = vec4(base + emission, 1.0); return; }
-    if (uMode == 3) { outColor = vec4((base + emission) * alpha, 0.0); return; }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    float gloss = vParams.x;
+uniform int uMode;
+vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 params) {
+    if (uMode == 1) return vec4(base + emission, 1.0);
+    if (uMode == 3) return vec4((base + emission) * alpha, 0.0);
+    vec3 v = normalize(uEye - world);
+    float gloss = params.x;
     vec3 diffuse = uAmbient;
     vec3 spec = vec3(0.0);
     float shininess = mix(8.0, 90.0, gloss);
@@ -97,16 +88,106 @@ void main() {
         vec3 h = normalize(uLightDir[i] + v);
         spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.55 * step(0.0, nl);
     }
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), vParams.z);
+    // Clamped: a normal a hair longer than 1 must not make pow() of a negative (NaN).
+    float fresnel = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), params.z);
     // The rim is a lighter tint of the surface's own color, so each color keeps its identity.
-    vec3 rim = mix(base, vec3(1.0), 0.35) * vParams.y * fresnel;
+    vec3 rim = mix(base, vec3(1.0), 0.35) * params.y * fresnel;
     vec3 c = base * diffuse + spec + rim + emission;
     if (uMode == 2) {
-        float a = clamp(alpha + fresnel * 0.45 * vParams.y, 0.0, 1.0);
-        outColor = vec4(c * a, a);
-        return;
+        float a = clamp(alpha + fresnel * 0.45 * params.y, 0.0, 1.0);
+        return vec4(c * a, a);
     }
-    outColor = vec4(c, 1.0);
+    return vec4(c, 1.0);
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec4 vParams;   // glossiness, rim strength, rim power
+out vec4 outColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uEmissionMap;
+void main() {
+    vec4 tex = texture(uMainTex, vUv);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    outColor = shade(vColor.rgb * tex.rgb, vColor.a * tex.a, vEmission * texture(uEmissionMap, vUv).rgb, n, vWorld, vParams);
+}
+)";
+
+// Spheres as ray-traced quads: a sphere costs two triangles instead of hundreds, which is
+// what keeps a long chain cheap on software GL, and its outline is perfectly round.
+const char* kImpostorVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;     // quad corner, -0.5 .. 0.5
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec3 vWorld;
+flat out vec3 vCenter;
+flat out float vRadius;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out vec4 vParams;
+void main() {
+    vec3 c = iM3.xyz;
+    float r = 0.5 * length(iM0.xyz);
+    vec3 toEye = uEye - c;
+    float d = max(length(toEye), 1e-4);
+    vec3 f = toEye / d;
+    vec3 up = abs(f.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    vec3 right = normalize(cross(up, f));
+    up = cross(f, right);
+    // Big enough that the quad through the centre covers the sphere's silhouette cone.
+    float k = d > r * 1.01 ? d / sqrt(d * d - r * r) : 8.0;
+    vec3 w = c + (right * aPos.x + up * aPos.y) * (2.0 * r * k * 1.03);
+    vWorld = w;
+    vCenter = c;
+    vRadius = r;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vParams = iParams;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kImpostorFs = R"(
+in vec3 vWorld;
+flat in vec3 vCenter;
+flat in float vRadius;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec4 vParams;
+out vec4 outColor;
+uniform mat4 uViewProj;
+uniform int uCoverage;   // 1 = the alpha goes to multisample coverage (smooth outline)
+void main() {
+    vec3 rd = normalize(vWorld - uEye);
+    vec3 oc = uEye - vCenter;
+    float b = dot(rd, oc);
+    float disc = b * b - (dot(oc, oc) - vRadius * vRadius);
+    // Distance to the outline in pixels, from how fast disc changes across the screen.
+    float edge = disc / max(fwidth(disc), 1e-9);
+    float cover = clamp(edge + 0.5, 0.0, 1.0);
+    if (cover <= (uCoverage == 1 ? 0.0 : 0.5)) discard;
+    float t = -b - sqrt(max(disc, 0.0));
+    vec3 hit = uEye + rd * t;
+    vec3 n = normalize(hit - vCenter);
+    vec4 clip = uViewProj * vec4(hit, 1.0);
+    gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+    vec4 c = shade(vColor.rgb, vColor.a, vEmission, n, hit, vParams);
+    if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
+    else c *= cover;
+    outColor = c;
 }
 )";
 
@@ -314,7 +395,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(int msaa) {
     if (ready_) return true;
     msaa_ = msaa;
-    bool ok = meshProgram_.build(log_, "mesh", kMeshVs, kMeshFs);
+    const std::string header = "#version 330 core\n";
+    bool ok = meshProgram_.build(log_, "mesh", kMeshVs, (header + kLighting + kMeshFs).c_str());
+    ok = impostorProgram_.build(log_, "sphere", kImpostorVs, (header + kLighting + kImpostorFs).c_str()) && ok;
     ok = spriteProgram_.build(log_, "particles", kSpriteVs, kSpriteFs) && ok;
     ok = lineProgram_.build(log_, "lines", kLineVs, kLineFs) && ok;
     ok = uiProgram_.build(log_, "ui", kUiVs, kUiFs) && ok;
@@ -372,6 +455,8 @@ bool GlRenderer::init(int msaa) {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
 
+    sphereLow_ = std::make_shared<MeshData>(MeshData::sphere(16, 10));
+    impostorQuad_ = std::make_shared<MeshData>(MeshData::quad());
     meshItems_.reserve(1024);
     instances_.reserve(1024 * GlMeshCache::kInstanceFloats);
     sprites_.reserve(4096 * kSpriteFloats);
@@ -424,7 +509,7 @@ void GlRenderer::render(Engine& engine) {
     }
     const RenderView& primary = views_[firstMain];
 
-    buildMeshes(engine, primary.eye);
+    buildMeshes(engine, primary);
     buildParticles(world);
     buildLines(world, primary);
     buildUi(engine, primary);
@@ -477,13 +562,18 @@ void GlRenderer::buildLights(RenderWorld& world) {
     ambient_ = Vec3(0.05f, 0.06f, 0.1f);
 }
 
-void GlRenderer::buildMeshes(Engine& engine, const Vec3& eye) {
+void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
+    const Vec3& eye = v.eye;
     RenderWorld& world = engine.renderWorld();
     static thread_local std::unordered_set<std::string> reported;
     meshItems_.clear();
     meshSources_.clear();
     batches_.clear();
     instances_.clear();
+    const std::shared_ptr<const MeshData> sphere = world.mesh("sphere");
+    // A sphere smaller than this on screen (radius in pixels) is drawn with fewer triangles.
+    const float lodPixels = 28.f;
+    const float pxPerUnitAtOne = static_cast<float>(v.height) * 0.5f / std::tan(glm::radians(v.fieldOfView) * 0.5f);
     for (MeshRenderer* r : world.meshRenderers) {
         std::shared_ptr<const MeshData> data = r->ownMesh() ? r->ownMesh() : world.mesh(r->meshName());
         if (!data) {
@@ -491,11 +581,23 @@ void GlRenderer::buildMeshes(Engine& engine, const Vec3& eye) {
                 log_.write("Renderer: no mesh \"" + r->meshName() + "\" (on \"" + r->gameObject().name() + "\")");
             continue;
         }
-        const GlMeshCache::Entry* e = meshes_.get(data);
-        if (!e) continue;
         const Material& m = r->material();
+        bool impostor = false;
+        if (data == sphere) {
+            const Mat4 mm = r->transform().localToWorld();
+            const float sx = glm::length(Vec3(mm[0])), sy = glm::length(Vec3(mm[1])), sz = glm::length(Vec3(mm[2]));
+            const float d = glm::length(Vec3(mm[3]) - eye);
+            // Untextured round spheres seen from outside are ray-traced quads; the rest
+            // (planets, squashed spheres) stay meshes, coarser when small on screen.
+            const bool round = std::fabs(sx - sy) < 0.01f * sx && std::fabs(sx - sz) < 0.01f * sx;
+            if (round && m.mainTexture().empty() && m.emissionMap().empty() && d > 0.6f * sx) impostor = true;
+            else if (0.5f * sx * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
+        }
+        const GlMeshCache::Entry* e = meshes_.get(impostor ? impostorQuad_ : data);
+        if (!e) continue;
         MeshItem it;
         it.mesh = e;
+        it.impostor = impostor;
         switch (m.kind()) {
             case ShaderKind::Lit: it.pass = 0; break;
             case ShaderKind::Unlit: it.pass = 1; break;
@@ -514,6 +616,7 @@ void GlRenderer::buildMeshes(Engine& engine, const Vec3& eye) {
         if (a.pass != b.pass) return a.pass < b.pass;
         if (a.order != b.order) return a.order < b.order;
         if (a.pass == 2 && a.depth != b.depth) return a.depth > b.depth;  // far to near
+        if (a.impostor != b.impostor) return a.impostor < b.impostor;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.emissionMap != b.emissionMap) return a.emissionMap < b.emissionMap;
@@ -525,17 +628,21 @@ void GlRenderer::buildMeshes(Engine& engine, const Vec3& eye) {
         const Material& m = r->material();
         const Mat4 model = r->transform().localToWorld();
         for (int c = 0; c < 4; ++c) push(instances_, model[c]);
-        push(instances_, m.color().vec());
-        push(instances_, m.emission().vec());
+        // Palette colors are given as sRGB; the shader lights in linear space.
+        push(instances_, Vec4(linear(m.color()), m.color().a));
+        push(instances_, Vec4(linear(m.emission()), 1.f));
         const bool glass = m.kind() == ShaderKind::Glass;
         push(instances_, Vec4(m.getFloat("_Glossiness", glass ? 0.9f : 0.7f), m.getFloat("_RimStrength", glass ? 0.8f : 0.6f),
                               m.getFloat("_RimPower", glass ? 2.f : 2.5f), 0.f));
+        // Once per object here rather than once per vertex in the shader.
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+        for (int c = 0; c < 3; ++c) instances_.insert(instances_.end(), {nm[c].x, nm[c].y, nm[c].z});
         Batch* last = batches_.empty() ? nullptr : &batches_.back();
         if (last && last->mesh == it.mesh && last->texture == it.texture && last->emissionMap == it.emissionMap &&
-            last->pass == it.pass) {
+            last->pass == it.pass && last->impostor == it.impostor) {
             ++last->count;
         } else {
-            batches_.push_back(Batch{it.mesh, it.texture, it.emissionMap, it.pass, i, 1});
+            batches_.push_back(Batch{it.mesh, it.texture, it.emissionMap, it.pass, it.impostor, i, 1});
         }
     }
 }
@@ -787,34 +894,50 @@ void GlRenderer::drawView(Engine& /*engine*/, const RenderView& v, std::size_t i
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    draw(post.composite());
+    // A picture that must outlive the frame goes through our own final buffer; the
+    // window's goes straight to it, saving a full-screen copy.
+    const bool window = v.targetTexture.empty() && v.framebuffer == 0;
+    const bool viaFinal = !v.targetTexture.empty() || (window && keepFrames);
+    draw(post.composite(viaFinal ? post.finalFramebuffer() : v.framebuffer, v.width, v.height));
     // The UI goes over the finished picture, in its own exact colors.
     drawUi(v);
     if (!v.targetTexture.empty()) {
         textures_->setRenderTarget(v.targetTexture, post.presentToTexture());
-    } else {
+    } else if (viaFinal) {
         post.present(v.framebuffer, v.width, v.height);
-        if (v.framebuffer == 0 && !windowPost_) windowPost_ = &post;
     }
+    if (window && !windowPost_) windowPost_ = &post;
     maxViewCalls_ = std::max(maxViewCalls_, drawCalls_ - before);
 }
 
 void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
-    bool bound = false;
+    GlProgram* current = nullptr;
+    const Mat4 viewProj = v.projection * v.view;
+    const bool multisampled = posts_.empty() ? false : msaa_ > 1;
     for (const Batch& b : batches_) {
         if (b.pass < fromPass || b.pass > toPass) continue;
-        if (!bound) {
-            meshProgram_.use();
-            meshProgram_.set("uViewProj", v.projection * v.view);
-            meshProgram_.set("uEye", v.eye);
-            glUniform3fv(meshProgram_.location("uLightDir"), 3, &lightDir_[0].x);
-            glUniform3fv(meshProgram_.location("uLightColor"), 3, &lightColor_[0].x);
-            meshProgram_.set("uAmbient", ambient_);
-            meshProgram_.set("uMainTex", 0);
-            meshProgram_.set("uEmissionMap", 1);
-            bound = true;
+        GlProgram& p = b.impostor ? impostorProgram_ : meshProgram_;
+        if (&p != current) {
+            p.use();
+            p.set("uViewProj", viewProj);
+            p.set("uEye", v.eye);
+            glUniform3fv(p.location("uLightDir"), 3, &lightDir_[0].x);
+            glUniform3fv(p.location("uLightColor"), 3, &lightColor_[0].x);
+            p.set("uAmbient", ambient_);
+            if (b.impostor) {
+                p.set("uCoverage", multisampled && b.pass <= 1 ? 1 : 0);
+            } else {
+                p.set("uMainTex", 0);
+                p.set("uEmissionMap", 1);
+            }
+            current = &p;
         }
-        meshProgram_.set("uMode", b.pass);
+        p.set("uMode", b.pass);
+        const bool coverage = b.impostor && multisampled && b.pass <= 1;
+        if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        // Impostor quads face the eye whichever way they wind.
+        const bool cull = glIsEnabled(GL_CULL_FACE);
+        if (b.impostor && cull) glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glActiveTexture(GL_TEXTURE1);
@@ -823,6 +946,8 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
         GlMeshCache::bindInstances(*b.mesh, instanceVbo_, b.first * GlMeshCache::kInstanceFloats * sizeof(float));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         draw();
+        if (coverage) glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        if (b.impostor && cull) glEnable(GL_CULL_FACE);
     }
     glBindVertexArray(0);
 }
@@ -858,12 +983,21 @@ void GlRenderer::drawUi(const RenderView& v) {
 
 // --- read-back ------------------------------------------------------------------------
 
+void GlRenderer::finishGpu() const {
+    if (ready_) glFinish();
+}
+
 bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!windowPost_) return false;
     width = windowPost_->width();
     height = windowPost_->height();
     rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowPost_->finalFramebuffer());
+    if (keepFrames) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowPost_->finalFramebuffer());
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -4,7 +4,7 @@
 // Per view, in order: the star-field sky; opaque meshes (lit glossy: key light from above
 // left, cool fill from below, Fresnel rim, specular, emission; and unlit); glass, back to
 // front; additive meshes; line strips; particles; then bloom and the tone curve; then the
-// world-space UI over the finished picture. Mesh renderers that share mesh, shader kind
+// world-space UI over the finished picture. Untextured spheres are ray-traced quads. Mesh renderers that share mesh, shader kind
 // and textures are one instanced draw, and so are all particles sharing a texture and all
 // UI on the shared atlas, so the draw calls of a view stay a few dozen whatever the
 // number of spheres. Instance data is built once a frame and shared by all views.
@@ -50,10 +50,17 @@ public:
     // views' framebuffers are the provider's; the renderer only draws into them.
     std::function<bool(Engine&, std::vector<RenderView>&)> viewProvider;
 
-    // The window view's last finished picture, rows top to bottom; false before the
-    // first frame.
+    // Keep the window's picture in a buffer of our own after each frame (one more
+    // full-screen copy per frame), so screenshots can be taken at any time. Without it
+    // the picture is only readable until the window's buffers are swapped.
+    bool keepFrames = false;
+
+    // The window view's last picture, rows top to bottom; false before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     bool screenshot(const std::string& path);
+    // Waits until the GPU has finished everything submitted (benchmarks split frame
+    // time into submission and GPU work with it).
+    void finishGpu() const;
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
@@ -61,6 +68,7 @@ private:
         const GlMeshCache::Entry* mesh = nullptr;
         unsigned texture = 0, emissionMap = 0;
         int pass = 0;  // 0 opaque lit, 1 opaque unlit, 2 glass, 3 additive
+        bool impostor = false;
         int order = 0;
         float depth = 0.f;
         std::uint32_t source = 0;  // index into the frame's renderer list
@@ -69,6 +77,7 @@ private:
         const GlMeshCache::Entry* mesh = nullptr;
         unsigned texture = 0, emissionMap = 0;
         int pass = 0;
+        bool impostor = false;
         std::size_t first = 0, count = 0;
     };
     struct SpriteBatch {
@@ -81,7 +90,7 @@ private:
     };
 
     void buildLights(RenderWorld& world);
-    void buildMeshes(Engine& engine, const Vec3& eye);
+    void buildMeshes(Engine& engine, const RenderView& v);
     void buildParticles(RenderWorld& world);
     void buildLines(RenderWorld& world, const RenderView& v);
     void buildUi(Engine& engine, const RenderView& v);
@@ -102,12 +111,14 @@ private:
     GlMeshCache meshes_;
     std::vector<std::unique_ptr<GlPostProcess>> posts_;
     GlPostProcess* windowPost_ = nullptr;
-    GlProgram meshProgram_, spriteProgram_, lineProgram_, uiProgram_;
+    GlProgram meshProgram_, impostorProgram_, spriteProgram_, lineProgram_, uiProgram_;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     unsigned white_ = 0;
+    std::shared_ptr<const MeshData> sphereLow_;  // for spheres that are small on screen
+    std::shared_ptr<const MeshData> impostorQuad_;
 
     Vec3 lightDir_[3];
     Vec3 lightColor_[3];

@@ -24,27 +24,13 @@ const char* kNebulaFs = R"(#version 330 core
 in vec2 vNdc;
 out vec4 outColor;
 uniform mat4 uInvViewProj;
-float hash(vec3 p) { p = fract(p * 0.3183099 + 0.1); p *= 17.0; return fract(p.x * p.y * p.z * (p.x + p.y + p.z)); }
-float noise(vec3 x) {
-    vec3 i = floor(x); vec3 f = fract(x); f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(mix(hash(i), hash(i + vec3(1,0,0)), f.x), mix(hash(i + vec3(0,1,0)), hash(i + vec3(1,1,0)), f.x), f.y),
-               mix(mix(hash(i + vec3(0,0,1)), hash(i + vec3(1,0,1)), f.x), mix(hash(i + vec3(0,1,1)), hash(i + vec3(1,1,1)), f.x), f.y), f.z);
-}
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+uniform sampler2D uNebula;
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
-    vec3 base = toLinear(vec3(4.0, 6.0, 15.0) / 255.0);
-    // Brighter towards the horizon, dark overhead and below.
-    float horizon = 1.0 - abs(dir.y);
-    horizon = horizon * horizon * horizon;
-    float n = noise(dir * 2.3) * 0.6 + noise(dir * 5.1 + 7.0) * 0.3 + noise(dir * 11.0 + 3.0) * 0.1;
-    float cloud = smoothstep(0.35, 0.85, n) * (0.35 + 0.65 * horizon);
-    vec3 violet = toLinear(vec3(0.16, 0.10, 0.30));
-    vec3 blue = toLinear(vec3(0.06, 0.10, 0.24));
-    vec3 neb = mix(blue, violet, noise(dir * 1.7 + 11.0));
-    outColor = vec4(base + neb * cloud * 0.55 + blue * horizon * 0.12, 1.0);
+    vec2 uv = vec2(atan(dir.z, dir.x) * 0.15915494 + 0.5, acos(clamp(dir.y, -1.0, 1.0)) * 0.31830989);
+    outColor = vec4(texture(uNebula, uv).rgb, 1.0);
 }
 )";
 
@@ -76,9 +62,63 @@ void main() {
 }
 )";
 
+float hash(Vec3 p) {
+    p = glm::fract(p * 0.3183099f + 0.1f) * 17.f;
+    return glm::fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float noise(const Vec3& x) {
+    const Vec3 i = glm::floor(x);
+    Vec3 f = glm::fract(x);
+    f = f * f * (3.f - 2.f * f);
+    auto h = [&](float a, float b, float c) { return hash(i + Vec3(a, b, c)); };
+    const float x00 = glm::mix(h(0, 0, 0), h(1, 0, 0), f.x), x10 = glm::mix(h(0, 1, 0), h(1, 1, 0), f.x);
+    const float x01 = glm::mix(h(0, 0, 1), h(1, 0, 1), f.x), x11 = glm::mix(h(0, 1, 1), h(1, 1, 1), f.x);
+    return glm::mix(glm::mix(x00, x10, f.y), glm::mix(x01, x11, f.y), f.z);
+}
+
+Vec3 toLinear(const Vec3& c) { return glm::pow(c, Vec3(2.2f)); }
+
+// The nebula as seen in one direction, linear light.
+Vec3 nebulaAt(const Vec3& dir) {
+    const Vec3 base = toLinear(Vec3(4.f, 6.f, 15.f) / 255.f);
+    float horizon = 1.f - std::fabs(dir.y);
+    horizon = horizon * horizon * horizon;
+    const float n = noise(dir * 2.3f) * 0.6f + noise(dir * 5.1f + 7.f) * 0.3f + noise(dir * 11.f + 3.f) * 0.1f;
+    const float cloud = glm::smoothstep(0.35f, 0.85f, n) * (0.35f + 0.65f * horizon);
+    const Vec3 violet = toLinear(Vec3(0.16f, 0.10f, 0.30f));
+    const Vec3 blue = toLinear(Vec3(0.06f, 0.10f, 0.24f));
+    const Vec3 neb = glm::mix(blue, violet, noise(dir * 1.7f + 11.f));
+    return base + neb * cloud * 0.55f + blue * horizon * 0.12f;
+}
+
 }  // namespace
 
 GlSky::GlSky(Log& log) {
+    // The nebula does not move, so it is worked out once into a panorama instead of per
+    // pixel per frame (which software GL cannot afford at 720p).
+    constexpr int kW = 512, kH = 256;
+    std::vector<float> pano(static_cast<std::size_t>(kW) * kH * 3);
+    for (int y = 0; y < kH; ++y) {
+        const float theta = (static_cast<float>(y) + 0.5f) / kH * std::numbers::pi_v<float>;
+        for (int x = 0; x < kW; ++x) {
+            const float phi = ((static_cast<float>(x) + 0.5f) / kW - 0.5f) * 2.f * std::numbers::pi_v<float>;
+            const Vec3 dir(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const Vec3 c = nebulaAt(dir);
+            float* p = &pano[(static_cast<std::size_t>(y) * kW + x) * 3];
+            p[0] = c.x;
+            p[1] = c.y;
+            p[2] = c.z;
+        }
+    }
+    glGenTextures(1, &nebulaTex_);
+    glBindTexture(GL_TEXTURE_2D, nebulaTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, kW, kH, 0, GL_RGB, GL_FLOAT, pano.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     nebula_.build(log, "sky", kNebulaVs, kNebulaFs);
     stars_.build(log, "stars", kStarVs, kStarFs);
     glGenVertexArrays(1, &emptyVao_);
@@ -114,6 +154,7 @@ GlSky::~GlSky() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &starVao_);
     glDeleteBuffers(1, &starVbo_);
+    glDeleteTextures(1, &nebulaTex_);
 }
 
 int GlSky::draw(const Mat4& view, const Mat4& projection, float time, float pixelScale) {
@@ -124,6 +165,9 @@ int GlSky::draw(const Mat4& view, const Mat4& projection, float time, float pixe
     glDisable(GL_BLEND);
     nebula_.use();
     nebula_.set("uInvViewProj", glm::inverse(projection * rot));
+    nebula_.set("uNebula", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, nebulaTex_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_BLEND);

@@ -22,7 +22,7 @@ public:
 
 private:
     GlProgram nebula_, stars_;
-    unsigned emptyVao_ = 0, starVao_ = 0, starVbo_ = 0;
+    unsigned emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, nebulaTex_ = 0;
 };
 
 }  // namespace quellix::platform

@@ -13,6 +13,11 @@ struct WindowOptions {
     int msaa = 4;             // samples of the scene buffer; 0 or 1 turns multisampling off
     bool hidden = false;      // no visible window (tests, screenshots)
     bool audio = true;        // open the OpenAL device (DesktopBackend)
+    // Keep each finished frame readable after the swap (screenshots; costs one copy a frame).
+    bool keepFrames = false;
+    // Multisampling on a software rasterizer costs more than it gives; it stays off there
+    // unless this is set.
+    bool msaaOnSoftwareGl = false;
 };
 
 }  // namespace quellix::platform

@@ -57,6 +57,7 @@ protected:
         o.vsync = false;
         o.audio = false;
         o.resizable = false;
+        o.keepFrames = true;
         ASSERT_TRUE(desktop.open(o, engine, engine.log())) << "a display exists but the window did not open";
         GameObject* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");

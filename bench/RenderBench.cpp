@@ -1,0 +1,166 @@
+// A rendered frame of a level-sized scene at 1280x720 in the real window backend (run it
+// under xvfb-run for software GL): 200 (or 100) glossy spheres moving along a track, the
+// track tube, an explosion's particles and a UI panel with changing numbers.
+//
+// Each iteration is one frame, split as far as the driver lets us see:
+//   sim_ms     the engine frame without rendering (input, physics, updates, animation)
+//   submit_ms  building and issuing the GL work (GlRenderer::render)
+//   gpu_ms     waiting for the GPU to finish it (glFinish)
+//   cpu_ms     main-thread CPU time of all three (time the thread itself ran)
+//   draws      draw calls of the busiest view
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/Camera.h"
+#include "platform/DesktopBackend.h"
+#include "platform/Engine.h"
+#include "platform/GlRenderer.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RenderWorld.h"
+#include "platform/SdlWindow.h"
+#include "platform/UIPanel.h"
+#include "platform/UIRect.h"
+#include "platform/UIText.h"
+
+using namespace quellix::platform;
+
+namespace {
+
+// Moves a sphere along a wavy track the way a rolling chain does.
+class TrackMover : public Component {
+public:
+    float offset = 0.f;
+
+protected:
+    void Update() override {
+        const float t = static_cast<float>(engine().time().time()) * 0.05f + offset;
+        transform().setPosition(Vec3(std::cos(t) * 14.f, std::sin(t * 3.f) * 4.f, 30.f + std::sin(t) * 8.f));
+    }
+};
+
+class Score : public Component {
+public:
+    UIText* text = nullptr;
+
+protected:
+    void Update() override {
+        // Changes a few times a second, like a score ticking up.
+        const long long v = engine().frame() / 15;
+        if (v != shown_) {
+            shown_ = v;
+            std::snprintf(buf_, sizeof buf_, "%lld", v * 10);
+            text->setText(buf_);
+        }
+    }
+
+private:
+    long long shown_ = -1;
+    char buf_[32] = {};
+};
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double wallMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+void renderFrame(benchmark::State& state, int spheres, int msaa) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Engine engine;
+    DesktopBackend desktop;
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.audio = false;
+    o.msaa = msaa;
+    o.msaaOnSoftwareGl = true;  // measure what was asked for
+    if (!desktop.open(o, engine, engine.log())) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    const Color palette[] = {Color(1.f, 0.f, 0.f), Color(1.f, 1.f, 0.f), Color(0.f, 0.f, 1.f),
+                             Color::FromBytes(75, 0, 150), Color::FromBytes(255, 125, 0), Color::FromBytes(0, 150, 0)};
+    std::vector<Vec3> track;
+    for (int i = 0; i <= 400; ++i) {
+        const float t = static_cast<float>(i) / 400.f * 6.2832f;
+        track.emplace_back(std::cos(t) * 14.f, std::sin(t * 3.f) * 4.f, 30.f + std::sin(t) * 8.f);
+    }
+    engine.renderWorld().registerMesh("bench/track", MeshData::tube(track, 0.08f, 8, true));
+    GameObject* tube = engine.createObject("Track");
+    tube->addComponent<MeshRenderer>("bench/track", Material::additive(Color(0.5f, 0.9f, 1.f, 0.6f)));
+    for (int i = 0; i < spheres; ++i) {
+        GameObject* s = engine.createObject("Sphere");
+        s->transform().setLocalScale(2.f);
+        s->addComponent<MeshRenderer>("sphere", Material::lit(palette[i % 6], 1.f / 3.f));
+        s->addComponent<TrackMover>()->offset = static_cast<float>(i) * (6.2832f / static_cast<float>(spheres));
+    }
+    GameObject* fx = engine.createObject("Explosion");
+    fx->transform().setPosition(Vec3(2.f, 1.f, 20.f));
+    auto* ps = fx->addComponent<ParticleSystem>(256);
+    ps->burstCount = 120;
+    ps->duration = 0.8f;
+    ps->startSpeed = 4.f;
+    GameObject* panel = engine.createObject("Panel");
+    panel->transform().setPosition(Vec3(-6.f, 4.f, 14.f));
+    panel->transform().setLocalScale(0.01f);
+    panel->addComponent<UIPanel>(Vec2(360.f, 140.f));
+    GameObject* label = engine.createObject("Score", panel);
+    label->addComponent<UIRect>(Vec2(340.f, 100.f));
+    auto* score = label->addComponent<Score>();
+    score->text = label->addComponent<UIText>("0", 56.f, true);
+
+    GlRenderer* r = desktop.renderer();
+    for (int i = 0; i < 30; ++i) desktop.pump();  // warm up: shaders, uploads, text
+    double sim = 0, submit = 0, gpu = 0, cpu = 0;
+    for (auto _ : state) {
+        const double c0 = threadCpuMs();
+        const double t0 = wallMs();
+        engine.setRenderer(nullptr);
+        engine.runFrame(1.f / 72.f);
+        const double t1 = wallMs();
+        r->render(engine);
+        const double t2 = wallMs();
+        r->finishGpu();
+        const double t3 = wallMs();
+        cpu += threadCpuMs() - c0;
+        engine.setRenderer(r);
+        desktop.window()->swap();
+        sim += t1 - t0;
+        submit += t2 - t1;
+        gpu += t3 - t2;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sim_ms"] = sim / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["gpu_ms"] = gpu / n;
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["draws"] = engine.renderWorld().stats.drawCallsMaxView;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    renderFrame(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_RenderFrame)->ArgNames({"spheres", "msaa"})->Args({200, 0})->Args({100, 0})->Args({200, 4})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
