@@ -227,7 +227,9 @@ void Animation::LateUpdate() {
     apply();
     // Once clips that reached their end were applied at their last frame just now.
     for (State& s : states_)
-        if (s.enabled && modeOf(s) == WrapMode::Once && s.time >= s.clip.length()) {
+        // A hair of tolerance, so frame times that add up to the length in decimal
+        // (0.1 + 0.1 + ...) end the clip when they should despite float rounding.
+        if (s.enabled && modeOf(s) == WrapMode::Once && s.time >= s.clip.length() - 1e-5f) {
             s.enabled = false;
             s.weight = 0.f;
         }
@@ -239,12 +241,10 @@ WrapMode Animation::modeOf(const State& s) const {
 }
 
 void Animation::advance(State& s, float dt) {
-    if (s.fresh) {
-        s.fresh = false;
-        return;
-    }
-    s.time += dt * s.speed;
-    if (s.time < 0.f) s.time = 0.f;
+    // A clip's time starts moving the frame after it started; its fade moves at once,
+    // in step with the fades of the clips it replaces, so the weights always add up.
+    if (s.fresh) s.fresh = false;
+    else s.time = std::max(0.f, s.time + dt * s.speed);
     if (s.fadeRate > 0.f) {
         s.weight = MoveTowards(s.weight, s.targetWeight, s.fadeRate * dt);
         if (s.weight == s.targetWeight) s.fadeRate = 0.f;

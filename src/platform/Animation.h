@@ -6,8 +6,9 @@
 // by a playing clip that animates the same property. A clip started during frame F is
 // applied at its time 0 in F's LateUpdate and advances by the frame time in every later
 // frame. A Once clip whose time reaches its length is applied at exactly its length and
-// stops in that LateUpdate, so from the next frame on isPlaying(name) is false. Works the
-// same headless: game logic may wait on isPlaying and clipLength.
+// stops in that LateUpdate, so from the next frame on isPlaying(name) is false. Fades
+// (crossFade, blend) move by the frame time in every LateUpdate, the first included.
+// Works the same headless: game logic may wait on isPlaying and clipLength.
 //
 // play(name) stops every other clip and gives this one full weight; a clip that is already
 // playing is not rewound (use rewind). crossFade(name, s) fades this clip in to weight 1
