@@ -28,7 +28,7 @@ void csButton::onHover(platform::GameObject* _hovered) {
         engine().instantiate("audio_btn_Hover");
         hoverAudio = true;
     }
-    if (HowerImg) HowerImg->setEnabled(true);
+    showHighlight();
 }
 
 void csButton::onClick(platform::GameObject* _clicked, platform::Color, const std::string&) {
@@ -45,12 +45,21 @@ void csButton::Update() {
 }
 
 void csButton::fadeHighlight(float dt) {
-    if (HowerImg && HowerImg->enabled()) {
+    if (highlightShown()) {
         _alpha = platform::Lerp(HowerImg->color().a, _target_alpha, dt * 3.f);
         if (_alpha <= 0.01f) HowerImg->setEnabled(false);
     }
     _target_alpha = 0.f;
-    if (HowerImg && HowerImg->enabled()) HowerImg->setColor(platform::Color(1.f, 1.f, 1.f, _alpha));
+    if (highlightShown()) HowerImg->setColor(platform::Color(1.f, 1.f, 1.f, _alpha));
+}
+
+bool csButton::highlightShown() const { return HowerImg && HowerImg->isActiveAndEnabled(); }
+
+void csButton::showHighlight() {
+    if (!HowerImg) return;
+    // Content may keep the highlight hidden by its object rather than by the image.
+    if (!HowerImg->gameObject().activeSelf()) HowerImg->gameObject().setActive(true);
+    HowerImg->setEnabled(true);
 }
 
 void csButton::pulse(float dt) {

@@ -23,7 +23,8 @@ namespace quellix {
 
 class csButton : public platform::Component {
 public:
-    platform::Handle<platform::UIImage> HowerImg;  // shown only while it has some opacity
+    // Shown only while it has some opacity; hidden by disabling the image.
+    platform::Handle<platform::UIImage> HowerImg;
     float _alpha = 0.f;
     float _target_alpha = 0.f;
     bool hoverAudio = false;  // the hover sound has played for the current approach
@@ -41,6 +42,8 @@ protected:
     void OnDisable() override;
 
 private:
+    bool highlightShown() const;
+    void showHighlight();
     void fadeHighlight(float dt);
     void pulse(float dt);
 };

@@ -29,14 +29,19 @@ struct ButtonScene {
     csButton* button;
     UIImage* highlight;
 
-    ButtonScene() {
+    // hiddenByObject: content that hides the highlight by its object instead of its image.
+    explicit ButtonScene(bool hiddenByObject = false) {
         LevelItemContent::registerAll(engine);
         hover.emplace(engine, "audio_btn_Hover");
         click.emplace(engine, "audio_btn_Click");
         buttonObj = engine.createObject("btn_Resume");
         GameObject* img = engine.createObject("highlight", buttonObj);
         highlight = img->addComponent<UIImage>(Color(1.f, 1.f, 1.f, 0.f));
-        highlight->setEnabled(false);
+        if (hiddenByObject) {
+            img->setActive(false);
+        } else {
+            highlight->setEnabled(false);
+        }
         button = buttonObj->addComponent<csButton>();
         button->HowerImg = highlight;
         elsewhere = engine.createObject("btn_Menu");
@@ -61,30 +66,33 @@ TEST(Button, HoverSoundPlaysOncePerApproach) {
 }
 
 TEST(Button, HighlightFadesInWhilePointedAtAndOutAfter) {
-    ButtonScene s;
-    EXPECT_FALSE(s.highlight->enabled());
-    float last = 0.f;
-    for (int i = 0; i < 72; ++i) {
-        s.frame(s.buttonObj);
-        ASSERT_TRUE(s.highlight->enabled());
-        ASSERT_GT(s.highlight->color().a, last);
-        last = s.highlight->color().a;
-    }
-    EXPECT_GT(last, 0.9f) << "about one second to come up";
-    EXPECT_EQ(s.highlight->color().r, 1.f);
+    for (bool hiddenByObject : {false, true}) {
+        SCOPED_TRACE(hiddenByObject ? "hidden by its object" : "hidden by its image");
+        ButtonScene s(hiddenByObject);
+        EXPECT_FALSE(s.highlight->isActiveAndEnabled());
+        float last = 0.f;
+        for (int i = 0; i < 72; ++i) {
+            s.frame(s.buttonObj);
+            ASSERT_TRUE(s.highlight->isActiveAndEnabled());
+            ASSERT_GT(s.highlight->color().a, last);
+            last = s.highlight->color().a;
+        }
+        EXPECT_GT(last, 0.9f) << "about one second to come up";
+        EXPECT_EQ(s.highlight->color().r, 1.f);
 
-    int framesToHide = 0;
-    while (s.highlight->enabled() && framesToHide < 72 * 5) {
-        s.frame();
-        ++framesToHide;
-        if (!s.highlight->enabled()) break;
-        ASSERT_LT(s.highlight->color().a, last);
-        last = s.highlight->color().a;
+        int framesToHide = 0;
+        while (s.highlight->isActiveAndEnabled() && framesToHide < 72 * 5) {
+            s.frame();
+            ++framesToHide;
+            if (!s.highlight->isActiveAndEnabled()) break;
+            ASSERT_LT(s.highlight->color().a, last);
+            last = s.highlight->color().a;
+        }
+        EXPECT_FALSE(s.highlight->isActiveAndEnabled()) << "hidden once it has faded";
+        EXPECT_GT(framesToHide, 36);
+        EXPECT_GE(last, 0.f);
+        EXPECT_EQ(s.button->_target_alpha, 0.f);
     }
-    EXPECT_FALSE(s.highlight->enabled()) << "hidden once it has faded";
-    EXPECT_GT(framesToHide, 36);
-    EXPECT_GE(last, 0.f);
-    EXPECT_EQ(s.button->_target_alpha, 0.f);
 }
 
 TEST(Button, ClickPulseGrowsThenShrinksAndSettles) {
@@ -142,7 +150,7 @@ TEST(Button, IgnoresOtherObjectsAndListensOnlyWhileEnabled) {
     s.frame(s.elsewhere);
     EXPECT_EQ(s.click->count(), 0);
     EXPECT_EQ(s.hover->count(), 0);
-    EXPECT_FALSE(s.highlight->enabled());
+    EXPECT_FALSE(s.highlight->isActiveAndEnabled());
 
     s.button->setEnabled(false);
     events::dClick.raise(s.buttonObj, kGun, "");
