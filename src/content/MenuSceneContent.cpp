@@ -228,8 +228,8 @@ GameObject* makeWarp(Engine& e) {
     ps->stretch = 0.06f;
     ps->startColor = Color(0.7f, 0.9f, 1.f, 0.9f);
     ps->endAlpha = 0.f;
+    // No timer of its own: the menu leaves the scene under it, the level removes its own.
     root->addComponent<AudioSource>("fade_whoosh", false, true)->spatial = false;
-    root->addComponent<csAutoDestroy>()->maxLifetime = 6.f;
     return root;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// One sphere of the path-shaped level picker: it shows its level number, glides onto its
+// point of the picker's track, and a screen click on it loads the level scene.
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+
+namespace quellix::platform {
+class UIText;
+}
+
+namespace quellix {
+
+class pick_level_curve_path;
+
+class csLevelSphere : public platform::Component {
+public:
+    int Level = 1;
+    int index = 0;
+    platform::Handle<platform::UIText> txtLevel;
+    platform::Handle<pick_level_curve_path> path;
+    platform::Vec3 target{0.f};
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    platform::Routine crt_Load();
+    bool loading_ = false;
+};
+
+}  // namespace quellix
