@@ -168,7 +168,9 @@ void OpenAlAudio::update(Engine& engine) {
     // Voices whose source went away (disabled, destroyed) or stopped.
     gone_.clear();
     for (auto& [src, v] : voices_) {
-        const bool listed = std::find(bank.sources.begin(), bank.sources.end(), src) != bank.sources.end();
+        // The handle tells a destroyed source from a new one at the same address.
+        const bool alive = v.owner.get() == src;
+        const bool listed = alive && std::find(bank.sources.begin(), bank.sources.end(), src) != bank.sources.end();
         if (!listed || (!src->isPlaying() && !src->isPaused())) gone_.push_back(src);
     }
     for (const AudioSource* s : gone_) {
@@ -194,7 +196,7 @@ void OpenAlAudio::update(Engine& engine) {
                     reportedFull_ = true;
                     continue;
                 }
-                it = voices_.emplace(src, Voice{s, 0, false, false}).first;
+                it = voices_.emplace(src, Voice{Handle<AudioSource>(src), s, 0, false, false}).first;
             } else {
                 alSourceStop(it->second.source);
             }

@@ -4,7 +4,8 @@
 //
 // update() runs once a frame after rendering (Engine.h step 7). It starts a voice for a
 // source whose play serial changed, stops voices whose source stopped, ended, was
-// disabled or destroyed, and pauses voices of paused sources. Clip data is uploaded the
+// disabled or destroyed (seen in the frame after the end-of-frame pass that removed it),
+// and pauses voices of paused sources. Clip data is uploaded the
 // first time a clip plays and kept.
 //
 // open() takes the default device. Where none opens (a machine without a sound card) it
@@ -18,13 +19,14 @@
 #include <vector>
 
 #include "platform/AudioDevice.h"
+#include "platform/AudioSource.h"
+#include "platform/Handle.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
 namespace quellix::platform {
 
-class AudioSource;
 class Log;
 class SoundClip;
 
@@ -56,6 +58,7 @@ public:
 
 private:
     struct Voice {
+        Handle<AudioSource> owner;  // empty once the source is destroyed
         unsigned source = 0;
         std::uint64_t serial = 0;
         bool paused = false;
