@@ -7,6 +7,10 @@
 
 #include "content/GameContent.h"
 #include "content/GameSceneContent.h"
+#include "content/MenuSceneContent.h"
+#include "menu/csMainMenu_2.h"
+#include "platform/DeviceInfo.h"
+#include "platform/SystemClock.h"
 #include "controls/AutoPlayer.h"
 #include "controls/InputScript.h"
 #include "controls/InputScriptRunner.h"
@@ -86,10 +90,16 @@ bool Session::start() {
     services_ = std::make_unique<platform::Services>();
     services_->ads = ads_.get();
     services_->preferences = preferences_.get();
+    clock_ = std::make_unique<platform::SystemClock>();
+    services_->clock = clock_.get();
+    device_ = std::make_unique<platform::DeviceInfo>();
+    device_->open(dataDir, e.log());
+    services_->device = device_.get();
     e.setServices(services_.get());
 
     // The pointer follows the controller's ray unless a person plays with the mouse.
     GameSceneContent::headsetControl = options_.headless || options_.autoplay || !options_.inputScript.empty();
+    MenuSceneContent::headsetControl = GameSceneContent::headsetControl;
     GameContent::registerAll(e);
 
     if (options_.autoplay) input_ = std::make_unique<AutoPlayer>(e);
@@ -136,6 +146,7 @@ bool Session::afterFrame() {
     outcome_.gameSeconds = e.time().time();
     observe();
     if (exitCode_ == 3) return false;
+    if (csMainMenu_2::quit_requested) return false;
     if (options_.frames && outcome_.frames >= *options_.frames) return false;
     if (options_.maxSeconds && outcome_.gameSeconds >= *options_.maxSeconds) return false;
     // A level run is over once the level scene has been left.

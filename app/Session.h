@@ -52,6 +52,8 @@ private:
     std::unique_ptr<platform::Preferences> preferences_;
     std::unique_ptr<platform::LocalAdvertisingService> ads_;
     std::unique_ptr<platform::Services> services_;
+    std::unique_ptr<platform::SystemClock> clock_;
+    std::unique_ptr<platform::DeviceInfo> device_;
     std::unique_ptr<platform::InputSource> input_;
     Outcome outcome_;
     bool playingLevel_ = false;
