@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -157,6 +158,30 @@ TEST_F(SoundFixture, BankLoadsFilesByNameAndReportsMissingOrBrokenOnes) {
     EXPECT_EQ(engine.log().count("Missing sound clip \"absent\""), 1u);
     EXPECT_EQ(bank.clip("../etc/passwd"), nullptr);
     EXPECT_TRUE(engine.log().contains("is not a clip name"));
+}
+
+TEST(CommittedSoundsTest, EveryGeneratedClipDecodesIsAudibleAndLoopsJoin) {
+    Log log;
+    SoundBank bank(log);
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bank.directory())) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const SoundClip* c = bank.clip(name);
+        ASSERT_NE(c, nullptr) << log.lines().back();
+        EXPECT_GT(c->peak(), 0.3f);
+        EXPECT_LT(c->length(), 10.f);
+        ++found;
+    }
+    EXPECT_GT(found, 0) << "no sounds in " << bank.directory();
+    // Loops must join without a click: the last sample leads smoothly into the first.
+    for (const char* loop : {"rolling", "menu_music"}) {
+        SCOPED_TRACE(loop);
+        const SoundClip* c = bank.clip(loop);
+        ASSERT_NE(c, nullptr);
+        EXPECT_LT(std::fabs(c->sampleAt(c->frameCount() - 1) - c->sampleAt(0)), 0.05f);
+    }
 }
 
 // --- play state without a device -----------------------------------------------------------
