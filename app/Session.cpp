@@ -155,12 +155,22 @@ bool Session::afterFrame() {
 }
 
 std::string Session::reportLine() const {
-    char buf[512];
+    // The campaign's standing, from the store.
+    int completed = 0, power = 0, jewelry = 0, chest = 0, tutorial = 0;
+    if (store_) {
+        for (int n = 1; n <= 1000; ++n) completed += store_->getInt("lvl_" + std::to_string(n)) == 1 ? 1 : 0;
+        power = store_->getInt("power");
+        jewelry = store_->getInt("jewelry");
+        chest = store_->getInt("data_StarChest_Stars");
+        tutorial = store_->getInt("tutorial");
+    }
+    char buf[768];
     std::snprintf(buf, sizeof buf,
                   "{\"result\":\"%s\",\"score\":%d,\"stars\":%d,\"shots\":%d,\"health\":%d,\"jewelry_collected\":%d,"
-                  "\"game_seconds\":%.3f,\"frames\":%lld}",
+                  "\"game_seconds\":%.3f,\"frames\":%lld,\"levels_completed\":%d,\"power\":%d,\"jewelry\":%d,"
+                  "\"star_chest\":%d,\"tutorial\":%d}",
                   outcome_.result.c_str(), outcome_.score, outcome_.stars, outcome_.shots, outcome_.health,
-                  outcome_.jewelry, outcome_.gameSeconds, outcome_.frames);
+                  outcome_.jewelry, outcome_.gameSeconds, outcome_.frames, completed, power, jewelry, chest, tutorial);
     return buf;
 }
 

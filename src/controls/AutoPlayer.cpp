@@ -5,6 +5,10 @@
 #include "controls/PointerRig.h"
 #include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "menu/csCluster.h"
+#include "menu/csLevel_ui.h"
+#include "menu/csMainMenu_2.h"
+#include "menu/csStarChest.h"
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "platform/Animation.h"
@@ -186,6 +190,70 @@ void AutoPlayer::think(LevelManager& lm) {
     if (!plan_.sphere) nextThink_ = now + 0.1;
 }
 
+void AutoPlayer::thinkMenu() {
+    csMainMenu_2* menu = csMainMenu_2::instance.get();
+    if (!menu || !menu->arrived() || menu->disable_click) return;
+    const double now = engine_.time().time();
+    if (now < menuWait_) return;
+    auto* store = engine_.settings();
+    auto done = [&](double wait) {
+        aimFrames_ = 0;
+        aimedButton_.reset();
+        menuWait_ = now + wait;
+    };
+    auto press = [&](const std::string& name, MenuStep next, double wait) {
+        if (!pressButton(name)) return;
+        if (aimFrames_ == 0) {  // the trigger went this frame
+            menuStep_ = next;
+            done(wait);
+        }
+    };
+    auto* chest = engine_.findComponent<csStarChest>();
+    switch (menuStep_) {
+        case MenuStep::Choose:
+            if (store && store->getInt("tutorial") == 0) {
+                press("Play", MenuStep::Departing, 10.0);
+            } else if (LevelShared::StarChest_Stars >= 20 && !menu->ChestCalled) {
+                press("StarChest", MenuStep::ChestOpen, 1.5);
+            } else {
+                std::string cluster;
+                for (int i = 8; i >= 1 && cluster.empty(); --i) {
+                    platform::GameObject* c = engine_.findByName("Cluster_" + std::to_string(i));
+                    if (c)
+                        if (auto* cc = c->getComponent<csCluster>(); cc && !cc->Locked) cluster = c->name();
+                }
+                if (!cluster.empty()) press(cluster, MenuStep::PickLevel, 3.0);
+            }
+            break;
+        case MenuStep::ChestOpen: press("OpenChest", MenuStep::ChestClaim, 1.5); break;
+        case MenuStep::ChestClaim:
+            if (chest && chest->claimReady()) press("ClaimChest", MenuStep::ChestWait, 0.5);
+            break;
+        case MenuStep::ChestWait:
+            if (!chest || chest->claimed()) {
+                menuStep_ = MenuStep::Choose;
+                done(1.0);
+            }
+            break;
+        case MenuStep::PickLevel:
+            for (int n = 1; n <= 200; ++n) {
+                platform::GameObject* l = engine_.findByName("Level_" + std::to_string(n));
+                auto* ui = l ? l->getComponent<csLevel_ui>() : nullptr;
+                if (ui && !ui->Passed) {
+                    press(l->name(), MenuStep::PlayLevel, 0.75);
+                    return;
+                }
+            }
+            menuStep_ = MenuStep::Choose;  // nothing left here: look again
+            done(1.0);
+            break;
+        case MenuStep::PlayLevel: press("btn_PlayLevel", MenuStep::Departing, 10.0); break;
+        case MenuStep::Departing:
+            menuStep_ = MenuStep::Choose;  // still here after the departure: try again
+            break;
+    }
+}
+
 void AutoPlayer::poll(platform::Input& input, double time) {
     if (engine_.scenes().loadCount() != sceneLoads_) {
         sceneLoads_ = engine_.scenes().loadCount();
@@ -193,8 +261,11 @@ void AutoPlayer::poll(platform::Input& input, double time) {
         aimedButton_.reset();
         aimFrames_ = 0;
         nextThink_ = 0.0;
+        menuStep_ = MenuStep::Choose;
+        menuWait_ = 0.0;
     }
     if (LevelManager* lm = LevelShared::instance.get()) think(*lm);
+    else thinkMenu();
     if (plan_.sphere) PointerRig::aim(engine_, pointer_, plan_.sphere->transform().position());
     pointer_.poll(input, time);
 }

@@ -39,6 +39,9 @@ private:
         int score = 0;
     };
     void think(LevelManager& lm);
+    // In the menu: play the tutorial when it is due, claim a full star chest, otherwise
+    // open the highest unlocked cluster and start its first level not yet completed.
+    void thinkMenu();
     bool pressButton(const std::string& name);
     Plan choose() const;
     platform::Color gunColor() const;
@@ -52,6 +55,9 @@ private:
     double nextThink_ = 0.0;
     int shots_ = 0;
     int sceneLoads_ = -1;
+    enum class MenuStep { Choose, ChestOpen, ChestClaim, ChestWait, PickLevel, PlayLevel, Departing };
+    MenuStep menuStep_ = MenuStep::Choose;
+    double menuWait_ = 0.0;
 };
 
 }  // namespace quellix
