@@ -1,6 +1,7 @@
 #include "track/csSphere.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effects/csPullwave.h"
 #include "effects/csShock.h"
@@ -180,7 +181,15 @@ void csSphere::actPathSphere() {
     Vec3 dir(0.f);
     if (index != 0 && _back) dir = _back->transform().position() - here;
     else if (index == 0 && _front) dir = here - _front->transform().position();
-    if (dir != Vec3(0.f)) sphere_aim = platform::LookRotation(dir);
+    // Along a straight stretch the direction to the neighbour stays put from step to
+    // step; the rotation is only worked out again when it has really turned.
+    if (dir != Vec3(0.f)) {
+        const Vec3 turn = dir - aimDir_;
+        if (glm::dot(turn, turn) > 1e-8f * glm::dot(dir, dir)) {
+            aimDir_ = dir;
+            sphere_aim = platform::LookRotation(dir);
+        }
+    }
 
     if (atraction_ball && _back_distance <= radius * 1.1f) {
         for (csSphere* s : p->Sphere_List) s->cainBreak = s->Atraction = s->atraction_ball = false;
@@ -213,8 +222,14 @@ void csSphere::actPathSphere() {
     t_position = platform::Lerp(t_position, position, dt * 3.f);
     p->PlaceObject(&gameObject(), t_position);
 
-    target_rotation = sphere_aim * platform::AngleAxisDegrees(-90.f, platform::kUp);
-    transform().setRotation(platform::Slerp(transform().rotation(), target_rotation, dt * 5.f));
+    static const platform::Quat kQuarterTurn = platform::AngleAxisDegrees(-90.f, platform::kUp);
+    target_rotation = sphere_aim * kQuarterTurn;
+    const platform::Quat now = transform().rotation();
+    // Once the sphere has turned into its place there is nothing left to interpolate.
+    if (std::fabs(glm::dot(now, target_rotation)) < 1.f - 1e-7f)
+        transform().setRotation(platform::Slerp(now, target_rotation, dt * 5.f));
+    else if (now != target_rotation)
+        transform().setRotation(target_rotation);
 }
 
 void csSphere::actShootingSphere() {

@@ -132,6 +132,7 @@ private:
     bool levelPaused_ = false;
     double tempPauseUntil_ = -1.0;
     long long tempPauseFrame_ = -1;
+    platform::Vec3 aimDir_{0.f};
     Color shownColor_{-1.f, -1.f, -1.f, -1.f};
     float shownScale_ = -1.f;
 };
