@@ -60,6 +60,7 @@ int runWindowed(const quellix::app::Options& o) {
     w.width = o.width;
     w.height = o.height;
     w.fullscreen = o.fullscreen;
+    w.keepFrames = !o.screenshot.empty();
     quellix::platform::DesktopBackend desktop;
     if (!desktop.open(w, session.engine(), session.engine().log())) {
         std::cerr << "quellix: the window could not be opened:";
