@@ -25,17 +25,18 @@ float lumpNoise(const Vec3& p, std::uint32_t seed) {
         s ^= s << 5;
         return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
     };
-    for (int octave = 0; octave < 4; ++octave) {
+    // Three octaves: finer detail than the mesh can follow would fold triangles inwards.
+    for (int octave = 0; octave < 3; ++octave) {
         for (int w = 0; w < 3; ++w) {
             Vec3 dir(next() * 2.f - 1.f, next() * 2.f - 1.f, next() * 2.f - 1.f);
             if (glm::length(dir) < 1e-3f) dir = kUp;
             dir = glm::normalize(dir);
-            const float freq = 1.5f * static_cast<float>(1 << octave);
+            const float freq = 0.8f * static_cast<float>(1 << octave);
             sum += amp * std::sin(glm::dot(p, dir) * freq * kPi + next() * 6.28f);
         }
         amp *= 0.5f;
     }
-    return sum / 5.25f;
+    return sum / 5.25f;  // about -1..1
 }
 
 void computeNormals(MeshData& m) {
