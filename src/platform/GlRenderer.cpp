@@ -321,6 +321,9 @@ void main() {
         outColor = vec4(vColor.rgb * a, a);
     } else if (mode == 1) {    // a picture of its own
         vec4 t = texture(uTex, vUv);
+        // Textures are stored as sRGB and sampled as linear light; the UI is drawn in
+        // display (gamma) space, so turn the sample back.
+        t.rgb = pow(t.rgb, vec3(1.0 / 2.2));
         vec3 rgb = vMode.y > 0.5 ? t.rgb : t.rgb * vColor.rgb;
         float a = vColor.a * t.a;
         outColor = vec4(rgb * a, a);

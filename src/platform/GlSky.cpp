@@ -97,7 +97,7 @@ Vec3 nebulaAt(const Vec3& dir) {
 GlSky::GlSky(Log& log) {
     // The nebula does not move, so it is worked out once into a panorama instead of per
     // pixel per frame (which software GL cannot afford at 720p).
-    constexpr int kW = 512, kH = 256;
+    constexpr int kW = 256, kH = 128;  // the nebula is soft; more texels only cost start-up time
     std::vector<float> pano(static_cast<std::size_t>(kW) * kH * 3);
     for (int y = 0; y < kH; ++y) {
         const float theta = (static_cast<float>(y) + 0.5f) / kH * std::numbers::pi_v<float>;

@@ -45,7 +45,7 @@ public:
     Region text(const UIText& t, int pixelHeight, int wrapWidth);
     int uploadsThisFrame() const { return uploads_; }
 
-    static constexpr int kSize = 2048;
+    static constexpr int kSize = 1024;
 
 private:
     struct TextEntry {

@@ -88,6 +88,11 @@ bool SdlWindow::open(const WindowOptions& o) {
         SDL_GL_SetSwapInterval(0);
     }
     fullscreen_ = o.fullscreen;
+    // Show the backdrop color at once: the first real frame needs its shaders compiled,
+    // and a window should never sit there showing garbage meanwhile.
+    glClearColor(4.f / 255.f, 6.f / 255.f, 15.f / 255.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
     const GLubyte* name = glGetString(GL_RENDERER);
     glRenderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
     refreshSize();

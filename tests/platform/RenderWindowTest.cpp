@@ -14,6 +14,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RenderWorld.h"
+#include "platform/UIImage.h"
 #include "platform/UIPanel.h"
 #include "platform/UIRect.h"
 #include "platform/UIText.h"
@@ -234,6 +235,31 @@ TEST_F(RenderWindowTest, DrawCallsStayFewAndDoNotGrowWithSpheres) {
     EXPECT_GT(st.particles, 0);
     EXPECT_LE(st.drawCallsMaxView, 60);
     EXPECT_EQ(st.drawCallsMaxView, few);
+}
+
+TEST_F(RenderWindowTest, ACameraCanRenderIntoATextureThatUiShows) {
+    // A second camera far away looks at a green sphere and renders into "monitor";
+    // a raw image in front of the main camera shows that texture.
+    GameObject* far = engine.createObject("Monitor Camera");
+    far->transform().setPosition(Vec3(500.f, 0.f, 0.f));
+    auto* monitor = far->addComponent<Camera>();
+    monitor->targetTexture = "monitor";
+    monitor->targetWidth = monitor->targetHeight = 64;
+    monitor->drawSky = false;
+    sphere(Vec3(500.f, 0.f, 2.f), Color::FromBytes(0, 150, 0), 3.f);
+    GameObject* screen = engine.createObject("Screen");
+    screen->transform().setPosition(Vec3(0.f, 0.f, 5.f));
+    screen->transform().setLocalScale(0.01f);
+    screen->addComponent<UIRect>(Vec2(200.f, 200.f));
+    auto* img = screen->addComponent<UIImage>(Color(1.f, 1.f, 1.f), "monitor");
+    img->raw = true;
+    frames(3);
+    const auto px = capture();
+    const Vec3 c = meanAround(px, Vec2(kW / 2, kH / 2), 3);
+    EXPECT_GT(c.y, 0.3f);
+    EXPECT_GT(c.y, c.x * 1.5f);
+    EXPECT_GT(c.y, c.z * 1.5f);
+    EXPECT_EQ(engine.renderWorld().stats.views, 2);
 }
 
 TEST_F(RenderWindowTest, ScreenshotWritesAPng) {
