@@ -568,7 +568,6 @@ void GlRenderer::buildLights(RenderWorld& world) {
 void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
     const Vec3& eye = v.eye;
     RenderWorld& world = engine.renderWorld();
-    static thread_local std::unordered_set<std::string> reported;
     meshItems_.clear();
     meshSources_.clear();
     batches_.clear();
@@ -580,7 +579,7 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
     for (MeshRenderer* r : world.meshRenderers) {
         std::shared_ptr<const MeshData> data = r->ownMesh() ? r->ownMesh() : world.mesh(r->meshName());
         if (!data) {
-            if (reported.insert(r->meshName()).second)
+            if (reportedMeshes_.insert(r->meshName()).second)
                 log_.write("Renderer: no mesh \"" + r->meshName() + "\" (on \"" + r->gameObject().name() + "\")");
             continue;
         }
@@ -654,7 +653,7 @@ void GlRenderer::buildParticles(RenderWorld& world) {
     sprites_.clear();
     spriteBatches_.clear();
     // Group systems by texture so each texture is one draw, whatever the system count.
-    static thread_local std::vector<std::pair<unsigned, const ParticleSystem*>> order;
+    auto& order = particleOrder_;
     order.clear();
     for (const ParticleSystem* ps : world.particleSystems)
         if (ps->particleCount() > 0) order.emplace_back(textures_->get(world, ps->texture), ps);
@@ -725,7 +724,7 @@ void GlRenderer::buildUi(Engine& engine, const RenderView& v) {
     ui_.clear();
     uiBatches_.clear();
     panels_.clear();
-    static thread_local std::vector<UIGraphic*> loose;
+    auto& loose = looseUi_;
     loose.clear();
     for (UIGraphic* g : world.uiGraphics) {
         if (enclosingPanel(g->gameObject())) continue;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/GlMeshCache.h"
@@ -33,6 +34,7 @@ class GlUiAtlas;
 class RenderWorld;
 class UIGraphic;
 class GameObject;
+class ParticleSystem;
 
 class GlRenderer : public Renderer {
 public:
@@ -135,6 +137,9 @@ private:
     std::vector<float> ui_;
     std::vector<UiBatch> uiBatches_;
     std::vector<std::pair<float, GameObject*>> panels_;
+    std::vector<std::pair<unsigned, const ParticleSystem*>> particleOrder_;
+    std::vector<UIGraphic*> looseUi_;
+    std::unordered_set<std::string> reportedMeshes_;  // unknown mesh names, said once
     std::vector<RenderView> views_;
     int drawCalls_ = 0, lastDrawCalls_ = 0, maxViewCalls_ = 0;
     long long frame_ = 0;
