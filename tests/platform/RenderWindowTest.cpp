@@ -13,6 +13,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/RenderView.h"
 #include "platform/RenderWorld.h"
 #include "platform/UIImage.h"
 #include "platform/UIPanel.h"
@@ -260,6 +261,30 @@ TEST_F(RenderWindowTest, ACameraCanRenderIntoATextureThatUiShows) {
     EXPECT_GT(c.y, c.x * 1.5f);
     EXPECT_GT(c.y, c.z * 1.5f);
     EXPECT_EQ(engine.renderWorld().stats.views, 2);
+}
+
+TEST_F(RenderWindowTest, AViewProviderDrawsEachOfItsViewsWithTheSameWork) {
+    // The shape a headset uses: two eyes, each its own pose and projection.
+    for (int i = 0; i < 50; ++i) sphere(Vec3(static_cast<float>(i % 10) * 2.f - 9.f, static_cast<float>(i / 10) * 2.f - 4.f, 20.f), Color(1.f, 0.f, 0.f));
+    frames(1);
+    const int single = engine.renderWorld().stats.drawCalls;
+    desktop.renderer()->viewProvider = [](Engine&, std::vector<RenderView>& views) {
+        for (float eyeX : {-0.032f, 0.032f}) {
+            RenderView v;
+            v.eye = Vec3(eyeX, 0.f, 0.f);
+            v.view = glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::translate(Mat4(1.f), -v.eye);
+            v.projection = glm::perspective(glm::radians(90.f), 1.f, 0.05f, 1000.f);
+            v.width = v.height = 256;
+            views.push_back(v);
+        }
+        return true;
+    };
+    frames(1);
+    const RenderStats& st = engine.renderWorld().stats;
+    EXPECT_EQ(st.views, 2);
+    EXPECT_EQ(st.drawCallsMaxView, single);
+    EXPECT_EQ(st.drawCalls, 2 * single);
+    desktop.renderer()->viewProvider = nullptr;
 }
 
 TEST_F(RenderWindowTest, ScreenshotWritesAPng) {
