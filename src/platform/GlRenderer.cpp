@@ -842,6 +842,7 @@ void GlRenderer::drawView(Engine& /*engine*/, const RenderView& v, std::size_t i
     GlPostProcess& post = *posts_[index];
     if (!post.prepare(v.width, v.height, msaa_)) return;
     const int before = drawCalls_;
+    viewSamples_ = post.samples();
     const Vec3 clear = linear(v.clearColor);
     post.beginScene(Vec4(clear, 1.f));
     if (v.sky) draw(sky_->draw(v.view, v.projection, static_cast<float>(time_), static_cast<float>(v.height) / 720.f));
@@ -915,7 +916,7 @@ void GlRenderer::drawView(Engine& /*engine*/, const RenderView& v, std::size_t i
 void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
     GlProgram* current = nullptr;
     const Mat4 viewProj = v.projection * v.view;
-    const bool multisampled = posts_.empty() ? false : msaa_ > 1;
+    const bool multisampled = viewSamples_ > 1;
     for (const Batch& b : batches_) {
         if (b.pass < fromPass || b.pass > toPass) continue;
         GlProgram& p = b.impostor ? impostorProgram_ : meshProgram_;

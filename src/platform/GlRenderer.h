@@ -106,6 +106,7 @@ private:
     Log& log_;
     bool ready_ = false;
     int msaa_ = 4;
+    int viewSamples_ = 0;  // of the view being drawn
     int windowW_ = 1280, windowH_ = 720;
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlUiAtlas> atlas_;
