@@ -1,0 +1,31 @@
+#pragma once
+// The desktop gun's model: plays "Shoot" and "Mix" when the gun fires or mixes, and
+// paints its two color balls with the gun's current and next color. The newest gun owns
+// the shoot and mix events: it empties them when it wakes and attaches its own handlers,
+// so after a reload exactly one model reacts.
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/Handle.h"
+
+namespace quellix {
+
+using platform::GameObject;
+using platform::Handle;
+
+class csGun : public platform::Component {
+public:
+    Handle<GameObject> Ball_A, Ball_B;  // the model's current and next color balls
+
+    static inline platform::Color Shoot_Color{1.f, 1.f, 0.f, 1.f};  // yellow, as the gun starts
+    static inline platform::Color Next_Color{0.f, 0.f, 1.f, 1.f};   // blue
+
+    void Shoot();
+    void Mix();
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace quellix
