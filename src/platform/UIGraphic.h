@@ -5,8 +5,9 @@
 // children placed in panel units by their local positions (the panel object's scale
 // turns panel units into world units, e.g. 0.01). Each graphic fills its object's
 // UIRect (size and pivot; a default 100x100 centred rect when the object has none).
-// Graphics draw in registration order within their panel, after the 3D scene, so a
-// later child lies on top of an earlier one.
+// Graphics draw over the finished 3D picture (always in front of 3D geometry), panel by
+// panel from the farthest to the nearest, and within a panel in hierarchy order (parent
+// before children, siblings in order), so a later child lies on top of an earlier one.
 //
 // Graphics put their object on the UI layer (5) when they wake, as the pointer's ray
 // casts only hit that layer; UIRect::setHittable adds the collider that ray needs.
