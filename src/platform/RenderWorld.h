@@ -4,7 +4,7 @@
 // Renderer, particle, UI, camera and light components add themselves here in OnEnable
 // and remove themselves in OnDisable, so a backend walks short lists instead of the
 // whole scene, and a disabled or inactive component is simply not drawn. Lists keep
-// registration order (UI draws in that order within one panel).
+// registration order.
 //
 // Meshes and textures are named: content registers generated ones once (at start-up or
 // when a template is first built); the built-ins exist from the first lookup. The
