@@ -81,11 +81,10 @@ void csSphere::OnDisable() {
 }
 
 void csSphere::OnDestroy() {
-    // A sphere removed by anything but the chain's own destruction must not stay behind
-    // in its track's list.
-    if (inTrack_)
-        if (curve_path* p = path.get())
-            if (p->RemoveSphere(this)) p->SortIndexes();
+    // However the sphere went (an explosion called directly, its object destroyed), it
+    // must not stay behind in its track's list.
+    if (curve_path* p = path.get())
+        if (p->RemoveSphere(this)) p->SortIndexes();
 }
 
 void csSphere::Start() {
@@ -266,7 +265,7 @@ void csSphere::DestroySphere(bool explosion) {
 void csSphere::Explode(bool explosion) {
     if (exploded_) return;
     exploded_ = true;
-    setInTrack(false);
+    if (collider_) collider_->setEnabled(false);
     GameObject& self = gameObject();
     if (explosion) {
         const Vec3 at = transform().position();

@@ -67,6 +67,21 @@ struct StillChain {
     }
 };
 
+// A cage of the given kind that has flown to its sphere and closed on it.
+csEnemyCage* closeCageOn(ChainScene& scene, csSphere* sphere, bool toggle) {
+    GameObject* co = scene.engine.createObject("cage");
+    co->transform().setPosition(sphere->transform().position());
+    auto* cage = co->addComponent<csEnemyCage>();
+    cage->Cage = !toggle;
+    cage->ToggleCage = toggle;
+    cage->target = &sphere->gameObject();
+    sphere->inCage = true;
+    sphere->geo_cage = co;
+    cage->CloseCage();
+    scene.frame();
+    return cage;
+}
+
 }  // namespace
 
 TEST(HitResolution, ClicksMatchMixOrInsert) {
@@ -148,11 +163,7 @@ TEST(HitResolution, GroupScoresTenEachAndABonusFromThree) {
         auto s = scene.layAt(t, c.chain, {40, 42, 44, 46, 48});
         csEnemyCage* cage = nullptr;
         if (c.caged >= 0) {
-            GameObject* co = scene.engine.createObject("cage");
-            cage = co->addComponent<csEnemyCage>();
-            cage->Cage = true;
-            s[static_cast<std::size_t>(c.caged)]->inCage = true;
-            s[static_cast<std::size_t>(c.caged)]->geo_cage = co;
+            cage = closeCageOn(scene, s[static_cast<std::size_t>(c.caged)], false);
             LevelShared::weapon_interval = 7.f;
         }
         Recorder rec;
@@ -176,13 +187,9 @@ TEST(HitResolution, GroupScoresTenEachAndABonusFromThree) {
 
 TEST(HitResolution, ToggleCageOpensAtTheFirstHitAndBreaksAtTheSecond) {
     StillChain c({2, 1, 1, 1, 2});
-    GameObject* co = c.scene.engine.createObject("cage");
-    auto* cage = co->addComponent<csEnemyCage>();
-    cage->ToggleCage = true;
-    cage->Cage_open = false;
     csSphere* caged = c.spheres[2];
-    caged->inCage = true;
-    caged->geo_cage = co;
+    csEnemyCage* cage = closeCageOn(c.scene, caged, true);
+    ASSERT_FALSE(cage->Cage_open);
 
     c.scene.click(c.spheres[1], _Color::Crvena);
     EXPECT_TRUE(cage->Cage_open);
@@ -204,11 +211,13 @@ TEST(HitResolution, ToggleCageOpensAtTheFirstHitAndBreaksAtTheSecond) {
 
 TEST(HitResolution, JellyTakesTheHitInsteadOfItsSphere) {
     StillChain c({2, 1, 1, 2});
-    GameObject* jo = c.scene.engine.createObject("jelly");
-    jo->addComponent<csJelly>();
     csSphere* jellied = c.spheres[1];
+    GameObject* jo = c.scene.engine.createObject("jelly");
+    jo->transform().setPosition(jellied->transform().position());
+    jo->addComponent<csJelly>()->target = &jellied->gameObject();
     jellied->inJelly = true;
     jellied->geo_Jelly = jo;
+    c.scene.frame();
     LevelShared::jelly_interval = 5.f;
     c.scene.click(c.spheres[2], _Color::Crvena);
     EXPECT_TRUE(jellied->inTrack());
@@ -401,4 +410,15 @@ TEST(ChainWaves, ClearTrackIsFedAgain) {
     EXPECT_EQ(c.track->Sphere_List.size(), 4u);
     c.scene.frame();
     EXPECT_EQ(c.track->ball_count, 4);
+}
+
+TEST(ChainWaves, SphereDestroyedOutsideTheRulesLeavesTheList) {
+    StillChain c({1, 2, 3, 1, 2});
+    c.spheres[1]->Explode(true);
+    c.scene.engine.destroy(&c.spheres[3]->gameObject());
+    c.scene.frame();
+    EXPECT_EQ(ChainScene::colorIds(c.track), (std::vector<int>{1, 3, 2}));
+    expectIndexed(c.track);
+    c.scene.run(0.5f);
+    EXPECT_EQ(c.track->Sphere_List.size(), 3u);
 }
