@@ -791,7 +791,8 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
                 mode = 2;
                 radius = img->cornerRadius;
             }
-        } else if (GlUiAtlas::Region s = atlas_->sprite(img->texture()); s.valid && !img->raw) {
+        } else if (GlUiAtlas::Region s = atlas_->sprite(img->texture());
+                   s.valid && !img->raw && world.isBuiltinTexture(img->texture())) {
             uv = s.uv;
         } else {
             mode = 1;

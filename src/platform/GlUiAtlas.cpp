@@ -13,7 +13,7 @@ namespace quellix::platform {
 namespace {
 const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* kSprites[] = {"white", "glow", "circle", "ring", "star", "spark"};
+const char* kSprites[] = {"white", "glow", "circle", "ring", "star", "spark", "gem"};
 constexpr int kPad = 2;  // texels between entries, so filtering never bleeds a neighbour in
 }  // namespace
 
@@ -51,6 +51,7 @@ void GlUiAtlas::reset(RenderWorld& world) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (const char* name : kSprites) {
+        if (!world.isBuiltinTexture(name)) continue;  // content's own picture draws as a picture
         const TextureData* t = world.texture(name);
         if (!t) continue;
         int x, y;

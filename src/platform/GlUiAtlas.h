@@ -39,7 +39,8 @@ public:
     // Called once per frame before any lookups.
     void beginFrame(RenderWorld& world);
     unsigned texture() const { return texture_; }
-    // A built-in sprite ("white", "glow", "circle", "ring", "star", "spark"); invalid for others.
+    // A built-in sprite ("white", "glow", "circle", "ring", "star", "spark", "gem"); invalid
+    // for others, and for a name content has registered a texture of its own under.
     Region sprite(const std::string& name) const;
     // The text rendered at a pixel height; wrapWidth > 0 wraps at that many pixels.
     Region text(const UIText& t, int pixelHeight, int wrapWidth);

@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -44,9 +48,28 @@ bool OpenAlAudio::createContext(const int* attributes) {
     return true;
 }
 
+namespace {
+
+// Probing for the default device makes ALSA print its own complaints to stderr on a
+// machine without a sound card; the one line we log says all that matters.
+ALCdevice* openDefaultDeviceQuietly() {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    ALCdevice* d = alcOpenDevice(nullptr);
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) dup2(saved, 2);
+    if (saved >= 0) close(saved);
+    if (null >= 0) close(null);
+    return d;
+}
+
+}  // namespace
+
 bool OpenAlAudio::open() {
     if (context_) return true;
-    device_ = alcOpenDevice(nullptr);
+    device_ = openDefaultDeviceQuietly();
     if (device_ && createContext(nullptr)) {
         const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
         deviceName_ = name ? name : "default";

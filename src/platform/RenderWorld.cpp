@@ -56,6 +56,13 @@ float starAlpha(float x, float y) {
     const float edge = outer * inner / (inner + (outer - inner) * t);
     return (edge - r) * 40.f;
 }
+float gemAlpha(float x, float y) {
+    // A cut jewel seen from above: a diamond outline with faint facet lines inside.
+    const float d = std::fabs(x) * 0.9f + std::fabs(y + 0.1f) * (y < -0.1f ? 0.75f : 1.35f);
+    const float body = (0.9f - d) * 32.f;
+    const float facet = std::fabs(y + 0.1f) < 0.03f || std::fabs(std::fabs(x) * 1.6f - (y + 0.1f) * -1.f) < 0.03f ? 0.7f : 1.f;
+    return std::clamp(body, 0.f, 1.f) * facet;
+}
 float sparkAlpha(float x, float y) {
     const float across = std::max(0.f, 1.f - std::fabs(y) * 3.f);
     const float along = std::max(0.f, 1.f - std::fabs(x));
@@ -105,8 +112,17 @@ std::shared_ptr<const MeshData> RenderWorld::mesh(const std::string& name) {
 
 bool RenderWorld::hasMesh(const std::string& name) { return mesh(name) != nullptr; }
 
+bool RenderWorld::isBuiltinTexture(const std::string& name) const {
+    static const char* const kBuiltins[] = {"white", "glow", "circle", "ring", "star", "spark", "gem"};
+    if (registered_.count(name)) return false;
+    for (const char* b : kBuiltins)
+        if (name == b) return true;
+    return false;
+}
+
 bool RenderWorld::registerTexture(const std::string& name, TextureData texture) {
     if (!texture.valid()) return false;
+    registered_[name] = true;
     auto& slot = textures_[name];
     if (slot) texture.revision = slot->revision + 1;
     slot = std::make_unique<TextureData>(std::move(texture));
@@ -122,6 +138,7 @@ const TextureData* RenderWorld::texture(const std::string& name) {
     else if (name == "ring") t = makeSprite(64, ringAlpha);
     else if (name == "star") t = makeSprite(64, starAlpha);
     else if (name == "spark") t = makeSprite(64, sparkAlpha);
+    else if (name == "gem") t = makeSprite(64, gemAlpha);
     else return nullptr;
     auto& slot = textures_[name];
     slot = std::make_unique<TextureData>(std::move(t));

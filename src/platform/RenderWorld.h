@@ -80,15 +80,19 @@ public:
     // An invalid image (size not matching its pixels) is refused with false.
     bool registerTexture(const std::string& name, TextureData texture);
     // Registered or built-in: "white", "glow" (soft radial falloff), "circle" (smooth
-    // disc), "ring", "star" (five points), "spark" (streak). Null for an unknown name.
+    // disc), "ring", "star" (five points), "spark" (streak), "gem" (a cut jewel). A
+    // registered texture wins over a built-in of the same name. Null for an unknown name.
     const TextureData* texture(const std::string& name);
     bool hasTexture(const std::string& name) { return texture(name) != nullptr; }
+    // True for a built-in shape name that content has not replaced with its own texture.
+    bool isBuiltinTexture(const std::string& name) const;
 
     RenderStats stats;
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
     std::unordered_map<std::string, std::unique_ptr<TextureData>> textures_;
+    std::unordered_map<std::string, bool> registered_;  // names content registered
 };
 
 }  // namespace quellix::platform
