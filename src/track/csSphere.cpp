@@ -224,8 +224,9 @@ void csSphere::actPathSphere() {
     static const platform::Quat kQuarterTurn = platform::AngleAxisDegrees(-90.f, platform::kUp);
     target_rotation = sphere_aim * kQuarterTurn;
     const platform::Quat now = transform().rotation();
-    // Once the sphere has turned into its place there is nothing left to interpolate.
-    if (std::fabs(glm::dot(now, target_rotation)) < 1.f - 1e-7f)
+    // Once the sphere has turned into its place (within a tenth of a degree, where the
+    // rounding of unit quaternions starts) there is nothing left to interpolate.
+    if (std::fabs(glm::dot(now, target_rotation)) < 1.f - 1e-6f)
         transform().setRotation(platform::Slerp(now, target_rotation, dt * 5.f));
     else if (now != target_rotation)
         transform().setRotation(target_rotation);
