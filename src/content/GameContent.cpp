@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/GameSceneContent.h"
+#include "content/GoalContent.h"
 #include "content/LevelItemContent.h"
 #include "content/MenuSceneContent.h"
 #include "content/ChainEffectContent.h"
@@ -16,6 +17,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     SphereContent::registerAll(engine);
     ChainEffectContent::registerAll(engine);
     LevelItemContent::registerAll(engine);
+    GoalContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
     auto& scenes = engine.scenes();
     MenuSceneContent::registerAll(engine);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GoalContent.h"
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
@@ -319,10 +320,13 @@ void GameSceneContent::build(Engine& e) {
     }
 
     // --- goals (activated by the level when it has them) ------------------------------------
-    GameObject* gate = e.instantiate("PortalGate", Vec3(0.f, 0.f, 0.f));
+    // High above the track, facing the player; the rocket stands on the gate's dock.
+    GameObject* gate = e.instantiate("PortalGate", Vec3(0.f, 30.f, 92.f));
     if (gate) gate->setActive(false);
-    GameObject* rocket = e.instantiate("Rocket", Vec3(0.f, 0.f, 0.f));
+    GameObject* rocket = e.instantiate("Rocket", Vec3(24.f, 27.f, 95.f));
     if (rocket) rocket->setActive(false);
+    // The player's defence rides on the ship.
+    e.instantiate("Defence", player->transform().position(), kIdentity, player);
 
     // --- controllers -----------------------------------------------------------------------------
     GameObject* buttons = e.createObject("Buttons");
@@ -403,13 +407,15 @@ void GameSceneContent::registerTemplates(Engine& engine) {
             clip.setLength(seconds);
             return clip;
         };
-        a->addClip("hello_homan", speech(3.2f));
-        a->addClip("universe_will_be_mine", speech(3.6f));
-        a->addClip("you_think_you_defeated_me", speech(3.4f));
-        a->addClip("faster_faster", speech(2.f));
-        a->addClip("destry_him", speech(1.8f));
-        a->addClip("atack", speech(1.4f));
-        a->addClip("aaaarrr", speech(1.8f));
+        // Each clip lasts exactly as long as the generated line it mouths.
+        auto line = [&e](const char* name, float fallback) { return GoalContent::lordLineSeconds(e, name, fallback); };
+        a->addClip("hello_homan", speech(line("hello_homan", 3.2f)));
+        a->addClip("universe_will_be_mine", speech(line("Universe_Will_Be_Mine", 3.6f)));
+        a->addClip("you_think_you_defeated_me", speech(line("You_Think_You_Defeated_me", 3.4f)));
+        a->addClip("faster_faster", speech(line("Faster_Faster", 2.f)));
+        a->addClip("destry_him", speech(line("Destroy_Him", 1.8f)));
+        a->addClip("atack", speech(line("Atack", 1.4f)));
+        a->addClip("aaaarrr", speech(line("Arrr", 1.8f)));
         AnimationClip fly(WrapMode::Loop);
         fly.smooth = true;
         fly.rotation(0.f, EulerDegrees(0.f, 0.f, -4.f)).rotation(1.5f, EulerDegrees(0.f, 0.f, 4.f)).rotation(3.f, EulerDegrees(0.f, 0.f, -4.f));

@@ -6,7 +6,10 @@
 #include "input/csClick.h"
 #include "level/csJewelry.h"
 #include "level/csLord.h"
+#include "level/csPortalGate.h"
 #include "level/csPowerUp.h"
+#include "level/csRing.h"
+#include "level/csRocket.h"
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "model/events.h"
@@ -565,6 +568,11 @@ Routine LevelManager::crt_DestroyTarget(Handle<GameObject> target, bool pause) {
         engine().destroy(target.get());
     }
     clickBlocked(false);
+    // The pause was for the explosion only: with goals left to meet, play goes on (unless
+    // a window that holds the chain itself is open).
+    if (pause && !target_list.empty() && !noShots && !PauseScreen && !PauseScreenOpening && !Win && !Lose &&
+        !dResume.empty())
+        dResume.raise();
 }
 
 void LevelManager::TakeDamage(int damage, bool) {
@@ -752,9 +760,89 @@ void LevelManager::setPowerUpType(GameObject* pickup, const std::string& type) {
     if (auto* p = pickup->getComponent<csPowerUp>()) p->type = type;
 }
 
-void LevelManager::buildGoals(const Level&) {}
+void LevelManager::buildGoals(const Level& level) {
+    auto& log = engine().log();
+    _Gate.reset();
+    if (level.use_Gate) {
+        csPortalGate* gate = Portalgate ? Portalgate->getComponent<csPortalGate>() : nullptr;
+        if (!gate) {
+            log.write("Portal gate missing from the scene: the level has no gate");
+        } else {
+            Portalgate->setActive(true);
+            _Gate = gate;
+            target_list.push_back(Portalgate);
+            gate->Target_All = level.Gate_All;
+            gate->Target_Red = level.Gate_Red;
+            gate->Target_Yellow = level.Gate_Yellow;
+            gate->Target_Blue = level.Gate_Blue;
+            gate->Target_Violet = level.Gate_Violet;
+            gate->Target_Orange = level.Gate_Orange;
+            gate->Target_Green = level.Gate_Green;
+            gate->Process();
+        }
+    }
 
-void LevelManager::countForGoals(const platform::Color&) {}
+    struct RingField {
+        int place, color, cage;
+    };
+    const RingField rings[] = {{level.RingA_Place, level.RingA_clr, level.RingA_cage},
+                               {level.RingB_Place, level.RingB_clr, level.RingB_cage},
+                               {level.RingC_Place, level.RingC_clr, level.RingC_cage},
+                               {level.RingD_Place, level.RingD_clr, level.RingD_cage},
+                               {level.RingE_Place, level.RingE_clr, level.RingE_cage}};
+    for (const RingField& r : rings) {
+        if (r.place == 0) continue;
+        GameObject* obj = engine().instantiate("Ring");
+        csRing* ring = obj ? obj->getComponent<csRing>() : nullptr;
+        if (!ring) {
+            log.write("Ring template has no csRing: the ring is left out");
+            if (obj) engine().destroy(obj);
+            continue;
+        }
+        ring->path = _Path.get();
+        ring->place = r.place;
+        ring->Color_id = r.color;
+        ring->InCage = r.cage > 0;
+        target_list.push_back(obj);
+    }
+
+    if (level.use_Rocket) {
+        csRocket* rocket = Rocket ? Rocket->getComponent<csRocket>() : nullptr;
+        if (!rocket) {
+            log.write("Rocket missing from the scene: the level has no rocket");
+        } else {
+            Rocket->setActive(true);
+            target_list.insert(target_list.begin(), Rocket);
+            rocket->target = _Player;
+            rocket->rocket_takeoff_time = level.Rocket_Time;
+            if (int* count = rocket->countOf(level.Rocket_Color)) *count = level.Rocket_Amount;
+        }
+    }
+}
+
+void LevelManager::countForGoals(const platform::Color& color) {
+    using Hit = void (csPortalGate::*)();
+    static constexpr int csPortalGate::*kGateCounts[6] = {&csPortalGate::Target_Red,    &csPortalGate::Target_Yellow,
+                                                          &csPortalGate::Target_Blue,   &csPortalGate::Target_Violet,
+                                                          &csPortalGate::Target_Orange, &csPortalGate::Target_Green};
+    static constexpr Hit kGateHits[6] = {&csPortalGate::RedHit,    &csPortalGate::YellowHit, &csPortalGate::BlueHit,
+                                         &csPortalGate::VioletHit, &csPortalGate::OrangeHit, &csPortalGate::GreenHit};
+    for (const auto& goal : target_list) {
+        GameObject* g = goal.get();
+        if (!g) continue;
+        if (csRocket* rocket = g->getComponent<csRocket>()) {
+            for (int id = 1; id <= 6; ++id) {
+                int* count = rocket->countOf(id);
+                if (*count > 0 && color == _Color::GetByID(id)) *count -= 1;
+            }
+        }
+        if (csPortalGate* gate = g->getComponent<csPortalGate>()) {
+            if (gate->Target_All > 0) gate->AllHit();
+            for (int k = 0; k < 6; ++k)
+                if (gate->*kGateCounts[k] > 0 && color == _Color::GetByID(k + 1)) (gate->*kGateHits[k])();
+        }
+    }
+}
 
 void LevelManager::buildShootingLevel(const Level&) {}
 

@@ -1,11 +1,64 @@
 #include "track/csEnemyCage.h"
 
+#include <vector>
+
 #include "model/LevelShared.h"
 #include "platform/Animation.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
+#include "track/csSphere.h"
 
 namespace quellix {
+
+namespace {
+// A sphere of the chain away from both ends, drawn from the spheres in scene order;
+// null when there are fewer than two.
+csSphere* chooseSphere(platform::Engine& e) {
+    const std::vector<GameObject*> balls = e.findAllByTag("ball");
+    const int n = static_cast<int>(balls.size());
+    if (n < 2) return nullptr;
+    const int k = n == 2 ? 1 : e.random().Range(1, n - 1);
+    return balls[static_cast<std::size_t>(k)]->getComponent<csSphere>();
+}
+}  // namespace
+
+void csEnemyCage::Start() {
+    if (Cage_geo) Cage_geo->setActive(!ToggleCage);
+    if (ToggleCage_geo) ToggleCage_geo->setActive(ToggleCage);
+    if (target) return;
+    csSphere* s = chooseSphere(engine());
+    if (!s || s->inCage) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    target = &s->gameObject();
+}
+
+void csEnemyCage::LateUpdate() {
+    GameObject* t = target.get();
+    if (!t) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    auto& tr = transform();
+    const platform::Vec3 at = t->transform().position();
+    dist = glm::distance(tr.position(), at);
+    if (dist < kContact) {
+        tr.setPosition(at);
+        if (GameObject* look = t->child(0)) tr.setRotation(look->transform().rotation());
+        if (auto* s = t->getComponent<csSphere>()) {
+            s->inCage = true;
+            s->geo_cage = &gameObject();
+        }
+        if (!contactLock) {
+            contactLock = true;
+            CloseCage();
+        }
+        return;
+    }
+    tr.setPosition(platform::MoveTowards(tr.position(), at, kSpeed * engine().time().deltaTime()));
+    tr.lookAt(at);
+}
 
 void csEnemyCage::playClip(const Handle<GameObject>& body, const char* clip) {
     if (!body) return;

@@ -4,9 +4,13 @@
 // such hit; a toggling cage first opens and breaks at the second.
 //
 // It lives in the track layer because the chain's destruction calls into it (CageHit,
-// OpenCage, CageDestroy) and the track cannot reach the level layer. What is here is the
-// state and the operations that destruction needs; the flight to its sphere and the
-// clinging are added by the hazard's own work.
+// OpenCage, CageDestroy) and the track cannot reach the level layer.
+//
+// The level makes a cage far ahead and sets its kind; in Start it picks a sphere of the
+// chain (never the first or the last), or gives up when there is no such sphere or it
+// is caged already. Every frame, after everything else has moved (LateUpdate), it flies
+// straight at its sphere and, once there, sits on it and marks it caged; the first
+// arrival closes it. It goes when its sphere goes.
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -30,6 +34,9 @@ public:
     Handle<platform::AudioSource> Cage_open_audio, Cage_close_audio;
     float dist = 0.f;
 
+    static constexpr float kSpeed = 100.f;  // units per second towards its sphere
+    static constexpr float kContact = 1.f;  // closer than this it sits on the sphere
+
     void CloseCage();
     void OpenCage();
     // A hit that a closed toggling cage takes before it opens.
@@ -37,10 +44,16 @@ public:
     // The cage breaks; the caller removes its object.
     void CageDestroy();
 
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
 private:
     static void playClip(const Handle<GameObject>& body, const char* clip);
     static void stopSound(const Handle<platform::AudioSource>& s);
     static void playSound(const Handle<platform::AudioSource>& s);
+
+    bool contactLock = false;  // it has closed once
 };
 
 }  // namespace quellix

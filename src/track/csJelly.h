@@ -3,9 +3,19 @@
 // destroys the jelly instead of the sphere.
 //
 // It lives in the track layer because the chain's destruction calls JellyDestroy and the
-// track cannot reach the level layer. What is here is the state and the operations that
-// destruction needs; the flight, the clinging and the spreading are added by the hazard's
-// own work.
+// track cannot reach the level layer.
+//
+// The level makes a jelly far ahead; in Start it picks a sphere of the chain (never the
+// first or the last), or gives up when there is none or that sphere is in jelly already.
+// A jelly made by spreading comes with its sphere. Every frame, after everything else
+// has moved (LateUpdate), it first settles a pending spread, then flies at its sphere or
+// sits on it and marks it. It goes when its sphere goes.
+//
+// Spreading: a player's hit on a sphere free of jelly makes every jelly pending; half a
+// second later (held while the chain is still pulling spheres in) the first jelly whose
+// frame comes makes one new jelly on a free neighbour of its sphere, front first. A
+// sphere exploding from a destruction that broke a jelly cancels every pending spread.
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -25,9 +35,30 @@ public:
     Handle<GameObject> jelly_geo;
     float dist = 0.f;
 
+    static constexpr float kSpeed = 100.f;  // units per second towards its sphere
+    static constexpr float kContact = 1.f;  // closer than this it sits on the sphere
+    static constexpr float kSpreadDelay = 0.5f;
+
     // The jelly is broken by a run; the caller removes its object.
     void JellyDestroy();
     void JellyAttach();
+
+    // --- handlers -----------------------------------------------------------------------
+    void BallHit(GameObject* _ball, platform::Color _color);
+    void BallDestroyed(GameObject* _ball);
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+
+private:
+    // Makes a jelly on the sphere unless it is gone, out of the chain or in jelly.
+    bool spreadTo(const Handle<GameObject>& sphere);
+
+    float inst_pending_time = 0.f;
+    bool attached = false;
 };
 
 }  // namespace quellix
