@@ -1,10 +1,14 @@
 #include "controls/AutoPlayer.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "controls/PointerRig.h"
 #include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "level/csJewelry.h"
+#include "level/csMineLevel.h"
 #include "menu/csCluster.h"
 #include "menu/csLevel_ui.h"
 #include "menu/csMainMenu_2.h"
@@ -24,11 +28,16 @@ using platform::Color;
 
 namespace {
 
-const Color kCycle[3] = {_Color::Zolta, _Color::Plava, _Color::Crvena};
+// The gun's cycle, made on first use: the palette is defined in another file, so its
+// colors may not be made yet when this file's constants are.
+const Color* gunCycle() {
+    static const Color cycle[3] = {_Color::Zolta, _Color::Plava, _Color::Crvena};
+    return cycle;
+}
 
 int cycleIndex(const Color& c) {
     for (int i = 0; i < 3; ++i)
-        if (kCycle[i] == c) return i;
+        if (gunCycle()[i] == c) return i;
     return -1;
 }
 
@@ -57,6 +66,65 @@ int simulateMatch(const std::vector<Color>& colors, int index, int& reactions) {
     return destroyed;
 }
 
+// --- mine chains: which shot leaves the fewest shots to clear them --------------------------
+
+constexpr int kUnclearable = 1000;
+
+int colorId(const Color& c) {
+    for (int k = 1; k <= 6; ++k)
+        if (_Color::GetByID(k) == c) return k;
+    return 0;
+}
+
+bool primary(int id) { return id >= 1 && id <= 3; }
+
+// The chain after a hit with a sphere's own color at `index`: its run goes, and every
+// hole whose two sides then share a color closes and goes too.
+std::vector<int> afterMatch(const std::vector<int>& ids, int index) {
+    const int n = static_cast<int>(ids.size());
+    int a = index, b = index;
+    auto grow = [&](int c) {
+        while (a > 0 && ids[static_cast<std::size_t>(a - 1)] == c) --a;
+        while (b < n - 1 && ids[static_cast<std::size_t>(b + 1)] == c) ++b;
+    };
+    grow(ids[static_cast<std::size_t>(index)]);
+    while (a > 0 && b < n - 1 && ids[static_cast<std::size_t>(a - 1)] == ids[static_cast<std::size_t>(b + 1)]) {
+        const int c = ids[static_cast<std::size_t>(a - 1)];
+        --a;
+        ++b;
+        grow(c);
+    }
+    std::vector<int> out(ids.begin(), ids.begin() + a);
+    out.insert(out.end(), ids.begin() + b + 1, ids.end());
+    return out;
+}
+
+// Fewest hits that clear the chain when only hits with a sphere's own color are used:
+// over its runs, a stretch whose two end runs share a color costs what its inside costs
+// (clearing the inside closes them onto each other). Secondary colors cannot be shot with
+// their own color, so a run of one of them only goes by closing onto its like.
+int clearCost(const std::vector<int>& ids) {
+    std::vector<int> runs;
+    for (int id : ids)
+        if (runs.empty() || runs.back() != id) runs.push_back(id);
+    const int k = static_cast<int>(runs.size());
+    if (k == 0) return 0;
+    std::vector<int> g(static_cast<std::size_t>(k * k), kUnclearable);
+    auto at = [&](int i, int j) -> int& { return g[static_cast<std::size_t>(i * k + j)]; };
+    for (int len = 1; len <= k; ++len) {
+        for (int i = 0; i + len - 1 < k; ++i) {
+            const int j = i + len - 1;
+            int best = kUnclearable;
+            if (len == 1) best = primary(runs[static_cast<std::size_t>(i)]) ? 1 : kUnclearable;
+            for (int m = i; m < j; ++m) best = std::min(best, at(i, m) + at(m + 1, j));
+            if (len >= 3 && runs[static_cast<std::size_t>(i)] == runs[static_cast<std::size_t>(j)])
+                best = std::min(best, at(i + 1, j - 1));
+            at(i, j) = std::min(best, kUnclearable);
+        }
+    }
+    return at(0, k - 1);
+}
+
 }  // namespace
 
 Color AutoPlayer::gunColor() const {
@@ -64,14 +132,155 @@ Color AutoPlayer::gunColor() const {
     return _Color::Bela;
 }
 
-bool AutoPlayer::visible(const csSphere& s) const {
+bool AutoPlayer::visible(const csSphere& s) const { return visible(s.gameObject()); }
+
+bool AutoPlayer::visible(const platform::GameObject& o) const {
     platform::GameObject* c = PointerRig::controller(engine_);
     if (!c) return false;
     const platform::Vec3 from = c->transform().position();
-    const platform::Vec3 to = s.transform().position();
+    const platform::Vec3 to = o.transform().position();
     platform::RaycastHit hit;
     if (!engine_.physics().raycast(platform::Ray{from, to - from}, 1000.f, hit)) return false;
-    return hit.gameObject == &s.gameObject();
+    return hit.gameObject == &o;
+}
+
+bool AutoPlayer::hasTarget() const { return plan_.sphere || plan_.object; }
+
+bool AutoPlayer::stillTarget() const {
+    if (csSphere* s = plan_.sphere.get()) return s->inTrack() && !s->gameObject().destroyPending() && visible(*s);
+    if (platform::GameObject* o = plan_.object.get()) return !o->destroyPending() && visible(*o);
+    return false;
+}
+
+platform::Vec3 AutoPlayer::targetPosition() const {
+    if (plan_.sphere) return plan_.sphere->transform().position();
+    if (plan_.object) return plan_.object->transform().position();
+    return platform::Vec3(0.f);
+}
+
+AutoPlayer::Plan AutoPlayer::chooseFlying() const {
+    // The sphere nearest to the ship arrives first; only primaries can be matched by the gun.
+    Plan best;
+    const platform::GameObject* player = LevelShared::static_Player.get();
+    if (!player) return best;
+    const platform::Vec3 ship = player->transform().position();
+    float nearest = std::numeric_limits<float>::max();
+    for (platform::GameObject* o : engine_.findAllByTag("ball")) {
+        csSphere* s = o->getComponent<csSphere>();
+        if (!s || !s->shooting_sphere || cycleIndex(s->ball_color) < 0) continue;
+        const float d = glm::distance(o->transform().position(), ship);
+        if (d < nearest && visible(*s)) {
+            nearest = d;
+            best.sphere = s;
+            best.color = s->ball_color;
+        }
+    }
+    return best;
+}
+
+curve_path* AutoPlayer::readyMine() const {
+    const csMineLevel* mines = LevelShared::_MineLevel.get();
+    const platform::GameObject* player = LevelShared::static_Player.get();
+    if (!mines || !player) return nullptr;
+    const int k = mines->curent_mine;
+    if (k < 0 || k >= static_cast<int>(mines->Mine_list.size())) return nullptr;
+    const platform::GameObject* mine = mines->Mine_list[static_cast<std::size_t>(k)].get();
+    if (!mine || glm::distance(player->transform().position(), mine->transform().position()) > 3.f) return nullptr;
+    curve_path* t = mine->getComponent<curve_path>();
+    if (!t || t->Sphere_List.empty()) return nullptr;
+    // A shot planned while spheres still glide or pull would be planned on a chain that
+    // is about to change.
+    for (const csSphere* s : t->Sphere_List)
+        if (!s->isApeared || s->Atraction || s->atraction_ball || s->PauseSphere ||
+            std::abs(s->t_position - s->position) > 0.1f)
+            return nullptr;
+    return t;
+}
+
+AutoPlayer::Plan AutoPlayer::chooseMine() const {
+    Plan best;
+    curve_path* t = readyMine();
+    if (!t) return best;
+    const auto& list = t->Sphere_List;
+    std::vector<int> ids;
+    for (const csSphere* s : list) ids.push_back(colorId(s->ball_color));
+    const int gun = cycleIndex(gunColor());
+    int bestCost = kUnclearable + 1, bestPresses = 4;
+    auto consider = [&](csSphere* s, const Color& shot, int cost) {
+        const int g = cycleIndex(shot);
+        const int presses = gun < 0 || g < 0 ? 0 : (g - gun + 3) % 3;
+        if (cost > bestCost || (cost == bestCost && presses >= bestPresses)) return;
+        if (!visible(*s)) return;
+        bestCost = cost;
+        bestPresses = presses;
+        best.sphere = s;
+        best.color = shot;
+    };
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        csSphere* s = list[static_cast<std::size_t>(i)];
+        if (!s->inPowerup.empty()) continue;
+        const int id = ids[static_cast<std::size_t>(i)];
+        if (primary(id)) consider(s, s->ball_color, 1 + clearCost(afterMatch(ids, i)));
+        for (int g = 0; g < 3; ++g) {
+            const int mixed = colorId(_Color::MixColors(s->ball_color, gunCycle()[g]));
+            if (mixed == 0) continue;  // a miss costs two moves and helps nothing here
+            std::vector<int> next = ids;
+            next[static_cast<std::size_t>(i)] = mixed;
+            consider(s, gunCycle()[g], 1 + clearCost(next));
+        }
+    }
+    return best;
+}
+
+AutoPlayer::Plan AutoPlayer::chooseBelt() const {
+    Plan best;
+    const platform::GameObject* player = LevelShared::static_Player.get();
+    if (!player) return best;
+    const platform::Vec3 ship = player->transform().position();
+    // Jewels first: they fly off and are gone in moments.
+    for (platform::GameObject* o : engine_.findAllByTag("jewelry"))
+        if (o->getComponent<csJewelry>() && visible(*o)) {
+            best.object = o;
+            best.color = gunColor();
+            return best;
+        }
+    float nearest = std::numeric_limits<float>::max();
+    for (platform::GameObject* o : engine_.findAllByTag("ball")) {
+        csSphere* s = o->getComponent<csSphere>();
+        if (!s || o->transform().localScale().x < 1.5f) continue;
+        const platform::Vec3 d = o->transform().position() - ship;
+        if (d.z < 10.f) continue;  // passing by or behind
+        const float dist = glm::length(d);
+        if (dist < nearest && visible(*s)) {
+            nearest = dist;
+            best.sphere = s;
+            best.color = gunColor();
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::thinkBelt(double now) {
+    if (LevelShared::MeteorBeltComplete || now < nextThink_) return;
+    if (hasTarget()) {
+        PointerRig::aim(engine_, pointer_, targetPosition());
+        if (++aimFrames_ >= 2) {
+            if (!stillTarget()) {
+                aimFrames_ = 0;
+                plan_ = Plan{};
+                return;
+            }
+            pointer_.pressTrigger();
+            ++shots_;
+            aimFrames_ = 0;
+            plan_ = Plan{};
+            nextThink_ = now + thinkInterval;
+        }
+        return;
+    }
+    plan_ = chooseBelt();
+    if (!hasTarget()) nextThink_ = now + 0.1;
 }
 
 AutoPlayer::Plan AutoPlayer::choose() const {
@@ -93,7 +302,7 @@ AutoPlayer::Plan AutoPlayer::choose() const {
             const float progress = t->path_length > 0.f ? s->position / t->path_length : 0.f;
             const int danger = static_cast<int>(progress * 20.f);
             for (int g = 0; g < 3; ++g) {
-                const Color shot = kCycle[g];
+                const Color shot = gunCycle()[g];
                 int score;
                 if (shot == s->ball_color) {
                     int reactions = 0;
@@ -160,17 +369,27 @@ void AutoPlayer::think(LevelManager& lm) {
         pressButton(s && s->getInt("jewelry") >= 100 ? "btn_PayJewelry" : "btn_CloseExtraAmo");
         return;
     }
+    if (LevelShared::levelType() == 4) {
+        thinkBelt(now);
+        return;
+    }
     if (!LevelShared::start_level || LevelShared::Win || LevelShared::Lose || LevelShared::isPaused) return;
     if (now < nextThink_) return;
 
-    if (plan_.sphere) {
+    if (hasTarget()) {
         if (!(plan_.color == gunColor()) && !LevelShared::Tutorial) {
             pointer_.pressTouchpad();
             nextThink_ = now + 0.05;
             return;
         }
-        PointerRig::aim(engine_, pointer_, plan_.sphere->transform().position());
+        PointerRig::aim(engine_, pointer_, targetPosition());
         if (++aimFrames_ >= 2) {
+            // A chain reaction may have taken the sphere while the pointer turned to it.
+            if (!stillTarget()) {
+                aimFrames_ = 0;
+                plan_ = Plan{};
+                return;
+            }
             pointer_.pressTrigger();
             ++shots_;
             aimFrames_ = 0;
@@ -180,14 +399,35 @@ void AutoPlayer::think(LevelManager& lm) {
         return;
     }
     if (LevelShared::Tutorial) {
+        // The guided spheres are shot at their mine, once its chain is at rest.
+        curve_path* mine = readyMine();
+        if (!mine) return;
         if (LevelShared::Click_me_id < static_cast<int>(LevelShared::ClickOrder.size())) {
-            plan_.sphere = LevelShared::ClickOrder[static_cast<std::size_t>(LevelShared::Click_me_id)];
-            plan_.color = gunColor();
+            csSphere* next = LevelShared::ClickOrder[static_cast<std::size_t>(LevelShared::Click_me_id)].get();
+            if (next && next->path.get() == mine) {
+                plan_.sphere = next;
+                plan_.color = gunColor();
+            }
+        } else if (LevelShared::POWERUP == "Powerup_Explosion") {
+            // The guide ends with the bomb its last reactions loaded: set it off where it
+            // takes the most spheres with it.
+            int most = 0;
+            for (csSphere* s : mine->Sphere_List) {
+                int near = 0;
+                for (const csSphere* o : mine->Sphere_List)
+                    if (glm::distance(o->transform().position(), s->transform().position()) < 7.f) ++near;
+                if (near > most && visible(*s)) {
+                    most = near;
+                    plan_.sphere = s;
+                    plan_.color = gunColor();
+                }
+            }
         }
         return;
     }
-    plan_ = choose();
-    if (!plan_.sphere) nextThink_ = now + 0.1;
+    const int type = LevelShared::levelType();
+    plan_ = type == 2 ? chooseFlying() : type == 3 ? chooseMine() : choose();
+    if (!hasTarget()) nextThink_ = now + 0.1;
 }
 
 void AutoPlayer::thinkMenu() {
@@ -266,7 +506,7 @@ void AutoPlayer::poll(platform::Input& input, double time) {
     }
     if (LevelManager* lm = LevelShared::instance.get()) think(*lm);
     else thinkMenu();
-    if (plan_.sphere) PointerRig::aim(engine_, pointer_, plan_.sphere->transform().position());
+    if (hasTarget()) PointerRig::aim(engine_, pointer_, targetPosition());
     pointer_.poll(input, time);
 }
 

@@ -5,6 +5,12 @@
 // set off), else a mix that makes neighbours alike. It takes extra moves when offered and
 // it can pay, presses the buttons of the result windows and, in the tutorial, follows
 // the guided order.
+//
+// The other level types: in a shooting level it shoots the flying sphere nearest to it
+// with that sphere's color; in a mine level it waits until the ship has reached the mine
+// and the chain is at rest, then plays the shot that leaves the fewest shots to clear the
+// mine (counting the chain reactions); in the meteor belt it clicks the jewels the
+// asteroids drop and, between them, the nearest big asteroid.
 #include <string>
 
 #include "platform/Color.h"
@@ -21,6 +27,7 @@ class GameObject;
 namespace quellix {
 
 class csSphere;
+class curve_path;
 class LevelManager;
 
 class AutoPlayer : public platform::InputSource {
@@ -35,6 +42,7 @@ public:
 private:
     struct Plan {
         platform::Handle<csSphere> sphere;
+        platform::Handle<platform::GameObject> object;  // a target that is no sphere (a jewel)
         platform::Color color;
         int score = 0;
     };
@@ -44,8 +52,20 @@ private:
     void thinkMenu();
     bool pressButton(const std::string& name);
     Plan choose() const;
+    Plan chooseFlying() const;
+    Plan chooseMine() const;
+    Plan chooseBelt() const;
+    void thinkBelt(double now);
+    // The chain of the mine the ship is at, once it can be shot at; null while the ship
+    // travels or the chain still moves.
+    curve_path* readyMine() const;
+    bool hasTarget() const;
+    // The planned target can still be hit: it is in play and the pointer's way to it is clear.
+    bool stillTarget() const;
+    platform::Vec3 targetPosition() const;
     platform::Color gunColor() const;
     bool visible(const csSphere& s) const;
+    bool visible(const platform::GameObject& o) const;
 
     platform::Engine& engine_;
     platform::ScriptedInput pointer_;

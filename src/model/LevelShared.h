@@ -121,6 +121,9 @@ public:
     static inline int Click_me_id = 0;
     // Shooting level: spheres destroyed by a matching hit (the shooting controller's count).
     static inline int ShootedSpheres = 0;
+    // Meteor-belt level: its timeline has reached the warp-out (the star field stops
+    // following the ship). False from the level's start.
+    static inline bool MeteorBeltComplete = false;
     // The pointer input's pause flag (csClick::isPaused names it); kept here so the
     // spheres, which sit below the input layer, can ignore clicks while it is set.
     static inline bool isPaused = false;

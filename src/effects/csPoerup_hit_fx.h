@@ -1,0 +1,17 @@
+#pragma once
+// The shot the player's ship fires at a sphere that set off a power-up: it homes in on
+// the hit point. Runs after all per-frame updates; its template removes it in time.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace quellix {
+
+class csPoerup_hit_fx : public platform::Component {
+public:
+    platform::Vec3 target{0.f};
+
+protected:
+    void LateUpdate() override;
+};
+
+}  // namespace quellix

@@ -1,0 +1,14 @@
+#include "effects/csStarField_background.h"
+
+#include "model/LevelShared.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+
+namespace quellix {
+
+void csStarField_background::LateUpdate() {
+    if (LevelShared::levelType() != 4 || LevelShared::MeteorBeltComplete) return;
+    if (const GameObject* player = LevelShared::static_Player.get()) transform().setPosition(player->transform().position());
+}
+
+}  // namespace quellix
