@@ -3,6 +3,7 @@
 #include "content/GameSceneContent.h"
 #include "content/GoalContent.h"
 #include "content/LevelItemContent.h"
+#include "content/LevelTypeContent.h"
 #include "content/MenuSceneContent.h"
 #include "content/ChainEffectContent.h"
 #include "content/SphereContent.h"
@@ -17,6 +18,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     SphereContent::registerAll(engine);
     ChainEffectContent::registerAll(engine);
     LevelItemContent::registerAll(engine);
+    LevelTypeContent::registerAll(engine);
     GoalContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
     auto& scenes = engine.scenes();

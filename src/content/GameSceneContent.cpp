@@ -9,6 +9,7 @@
 #include "input/csClick.h"
 #include "level/LevelManager.h"
 #include "level/csLord.h"
+#include "level/csPlayer.h"
 #include "level/csPowerup_manager.h"
 #include "platform/Animation.h"
 #include "platform/Camera.h"
@@ -150,7 +151,21 @@ void GameSceneContent::build(Engine& e) {
         warp.smooth = true;
         warp.position(0.f, Vec3(0.f, -3.2f, 2.5f)).position(2.f, Vec3(0.f, -3.2f, 60.f));
         a->addClip("worp_drive_on", warp);
+        // The meteor belt: from where the ship waits, straight on through the belt at 12
+        // units per second, longer than the bonus level lasts.
+        AnimationClip drive(WrapMode::ClampForever);
+        drive.position(0.f, Vec3(0.f, 0.f, -500.f)).position(60.f, Vec3(0.f, 0.f, 220.f));
+        a->addClip("DriveTrough", drive);
+        // The recoil of the two power shots; only the parts move, so the ship keeps its place.
+        AnimationClip shoot(WrapMode::Once);
+        shoot.position(0.f, Vec3(0.f), "hull").position(0.08f, Vec3(0.f, 0.f, -0.6f), "hull").position(0.35f, Vec3(0.f), "hull");
+        shoot.position(0.f, Vec3(0.f, 0.35f, 0.4f), "cockpit")
+            .position(0.08f, Vec3(0.f, 0.35f, -0.2f), "cockpit")
+            .position(0.35f, Vec3(0.f, 0.35f, 0.4f), "cockpit");
+        a->addClip("ship_shoot", shoot);
     }
+    // In the level types where the ship travels, the player's view rides on it.
+    player->addComponent<csPlayer>()->view = rig;
 
     // --- pointer input ---------------------------------------------------------------------
     GameObject* controller = e.createObject("Controller", rig);
@@ -161,11 +176,6 @@ void GameSceneContent::build(Engine& e) {
     ctl->Pointer = pointer;
     ctl->cam = camObj->getComponent<Camera>();
 
-    GameObject* clickObj = e.createObject("Click");
-    auto* click = clickObj->addComponent<csClick>();
-    click->Controler_obj = controller;
-    click->cam = camObj->getComponent<Camera>();
-    click->Headset_Control = headsetControl;
 
     // --- HUD: a canvas 20 units ahead -----------------------------------------------------
     GameObject* hud = UiKit::panel(e, "HUD", camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
@@ -221,8 +231,6 @@ void GameSceneContent::build(Engine& e) {
         a->addClip("powerup_ui", pulseClip(0.5f, 0.4f, WrapMode::Once));
         a->defaultClip = "idle";
     }
-    click->rimg_Shoot = gunColor->getComponent<UIImage>();
-    click->anmShoot = gunColor->getComponent<Animation>();
     GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
     GameObject* chargeBomb = UiKit::image(e, "Bomb", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
     GameObject* chargeColor = UiKit::image(e, "ColorShock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.3f, 1.f, 1.f), "glow");
@@ -371,6 +379,16 @@ void GameSceneContent::build(Engine& e) {
     lm->txtJewelry = txtJewelry;
     lm->Jewelry_ui = jewelryUi;
     lm->lord_position_list = route;
+
+    // The pointer input comes after the level controller: the gun takes its first color
+    // when it starts, and only once the level's definition exists is that a primary.
+    GameObject* clickObj = e.createObject("Click");
+    auto* click = clickObj->addComponent<csClick>();
+    click->Controler_obj = controller;
+    click->cam = camObj->getComponent<Camera>();
+    click->Headset_Control = headsetControl;
+    click->rimg_Shoot = gunColor->getComponent<UIImage>();
+    click->anmShoot = gunColor->getComponent<Animation>();
 }
 
 void GameSceneContent::registerTemplates(Engine& engine) {

@@ -6,10 +6,14 @@
 #include "input/csClick.h"
 #include "level/csJewelry.h"
 #include "level/csLord.h"
+#include "level/csMeteor.h"
+#include "level/csMeteorBeltLevel.h"
+#include "level/csMineLevel.h"
 #include "level/csPortalGate.h"
 #include "level/csPowerUp.h"
 #include "level/csRing.h"
 #include "level/csRocket.h"
+#include "level/csShooting.h"
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "model/events.h"
@@ -844,14 +848,54 @@ void LevelManager::countForGoals(const platform::Color& color) {
     }
 }
 
-void LevelManager::buildShootingLevel(const Level&) {}
+void LevelManager::buildShootingLevel(const Level& level) {
+    GameObject* obj = engine().instantiate("ShootingLevel");
+    csShooting* shooting = obj ? obj->getComponent<csShooting>() : nullptr;
+    if (!shooting) {
+        engine().log().write("ShootingLevel has no csShooting: the level has no spheres to shoot");
+        return;
+    }
+    _Shooting = shooting;
+    shooting->_interval = level.ShtLvl_interval;
+}
 
-void LevelManager::buildMineLevel() {}
+void LevelManager::buildMineLevel() {
+    GameObject* obj = engine().instantiate("MineLevel");
+    csMineLevel* mines = obj ? obj->getComponent<csMineLevel>() : nullptr;
+    if (!mines) {
+        engine().log().write("MineLevel has no csMineLevel: the level has no mines");
+        return;
+    }
+    _MineLevel = mines;
+}
 
-void LevelManager::buildMeteorBeltLevel() {}
+void LevelManager::buildMeteorBeltLevel() {
+    GameObject* obj = engine().instantiate("MeteorBeltLevel");
+    csMeteorBeltLevel* belt = obj ? obj->getComponent<csMeteorBeltLevel>() : nullptr;
+    if (!belt) {
+        engine().log().write("MeteorBeltLevel has no csMeteorBeltLevel: the bonus level has no timeline");
+        return;
+    }
+    // The timeline lives on the belt, which lasts as long as the level scene.
+    belt->startRoutine(belt->crt_MeteorBelt_level());
+}
 
-void LevelManager::checkControllerComplete(int) {}
+void LevelManager::checkControllerComplete(int type) {
+    const bool complete = (type == 2 && _Shooting && _Shooting->LevelComplete) ||
+                          (type == 3 && _MineLevel && _MineLevel->LevelComplete);
+    if (!complete) return;
+    level_complete = true;
+    Win = true;
+    if (type == 3 && Tutorial) {
+        StarsColected = -1;
+        Tutorial = false;
+        if (auto* s = engine().settings()) s->setInt("tutorial", 1);
+    }
+}
 
-void LevelManager::spawnHazardMeteor(const Vec3& at) { engine().instantiate("Meteor", at); }
+void LevelManager::spawnHazardMeteor(const Vec3& at) {
+    GameObject* obj = engine().instantiate("Meteor", at);
+    if (csMeteor* meteor = obj ? obj->getComponent<csMeteor>() : nullptr) meteor->useMeteor = true;
+}
 
 }  // namespace quellix
