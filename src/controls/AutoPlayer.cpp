@@ -311,10 +311,17 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                     if (s->inCage || s->inJelly) score -= 40;
                 } else {
                     const Color mix = _Color::MixColors(s->ball_color, shot);
-                    if (mix == _Color::Crna) continue;  // a miss costs two moves: never chosen
-                    score = 10;
-                    if (i > 0 && colors[static_cast<std::size_t>(i - 1)] == mix) score += 25;
-                    if (i < n - 1 && colors[static_cast<std::size_t>(i + 1)] == mix) score += 25;
+                    if (mix == _Color::Crna) {
+                        // A miss inserts the shot in front and costs two moves: the last
+                        // resort, when only secondaries are left. Worth it where it makes
+                        // a run with the sphere in front, which a later match removes.
+                        score = -60;
+                        if (i < n - 1 && colors[static_cast<std::size_t>(i + 1)] == shot) score = -20;
+                    } else {
+                        score = 10;
+                        if (i > 0 && colors[static_cast<std::size_t>(i - 1)] == mix) score += 25;
+                        if (i < n - 1 && colors[static_cast<std::size_t>(i + 1)] == mix) score += 25;
+                    }
                 }
                 score += danger;
                 // Each touchpad press is a frame of delay; prefer the color in hand.
