@@ -295,6 +295,9 @@ AutoPlayer::Plan AutoPlayer::choose() const {
         colors.reserve(list.size());
         for (csSphere* s : list) colors.push_back(s->ball_color);
         const int n = static_cast<int>(list.size());
+        std::vector<int> ids;
+        ids.reserve(list.size());
+        for (const csSphere* s : list) ids.push_back(colorId(s->ball_color));
         for (int i = 0; i < n; ++i) {
             csSphere* s = list[static_cast<std::size_t>(i)];
             if (!s->isApeared || !s->inPowerup.empty()) continue;
@@ -322,6 +325,22 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                         if (i > 0 && colors[static_cast<std::size_t>(i - 1)] == mix) score += 25;
                         if (i < n - 1 && colors[static_cast<std::size_t>(i + 1)] == mix) score += 25;
                     }
+                }
+                // Above all, the fewest hits that would still clear the whole chain: a
+                // wave only ends once its last sphere is gone.
+                if (n <= 60) {
+                    std::vector<int> next;
+                    if (shot == s->ball_color) {
+                        next = afterMatch(ids, i);
+                    } else if (const int mixed = colorId(_Color::MixColors(s->ball_color, shot)); mixed != 0) {
+                        next = ids;
+                        next[static_cast<std::size_t>(i)] = mixed;
+                    } else {
+                        next = ids;
+                        next.insert(next.begin() + i + 1, colorId(shot));
+                    }
+                    const int cost = clearCost(next);
+                    if (cost < kUnclearable) score += 2000 - cost * 100;
                 }
                 score += danger;
                 // Each touchpad press is a frame of delay; prefer the color in hand.
