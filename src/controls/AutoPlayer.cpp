@@ -7,6 +7,7 @@
 #include "controls/PointerRig.h"
 #include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "level/csRing.h"
 #include "level/csJewelry.h"
 #include "level/csMineLevel.h"
 #include "menu/csCluster.h"
@@ -287,6 +288,32 @@ AutoPlayer::Plan AutoPlayer::choose() const {
     Plan best;
     best.score = -1000;
     const int gun = cycleIndex(gunColor());
+    // Open rings still waiting for spheres of their color to burst beside them.
+    struct RingNeed {
+        platform::Vec3 at;
+        Color color;
+    };
+    std::vector<RingNeed> rings;
+    if (LevelManager* lm = LevelShared::instance.get())
+        for (const auto& t : lm->target_list)
+            if (t)
+                if (auto* r = t->getComponent<csRing>(); r && !r->InCage && r->lightsOn() > 0)
+                    rings.push_back({t->transform().position(), _Color::GetByID(r->Color_id)});
+    auto ringBonus = [&](const std::vector<csSphere*>& list, int index) {
+        // Spheres of the run a match at `index` takes that would put out a ring's light.
+        const Color c = list[static_cast<std::size_t>(index)]->ball_color;
+        int a = index, b = index;
+        const int n = static_cast<int>(list.size());
+        while (a > 0 && list[static_cast<std::size_t>(a - 1)]->ball_color == c) --a;
+        while (b < n - 1 && list[static_cast<std::size_t>(b + 1)]->ball_color == c) ++b;
+        int bonus = 0;
+        for (const RingNeed& r : rings) {
+            if (!(r.color == c)) continue;
+            for (int k = a; k <= b; ++k)
+                if (glm::distance(list[static_cast<std::size_t>(k)]->transform().position(), r.at) <= 5.f) bonus += 400;
+        }
+        return bonus;
+    };
     for (const auto& th : LevelShared::track_list) {
         curve_path* t = th.get();
         if (!t) continue;
@@ -310,7 +337,7 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                 if (shot == s->ball_color) {
                     int reactions = 0;
                     const int destroyed = simulateMatch(colors, i, reactions);
-                    score = 100 + destroyed * 12 + reactions * 60;
+                    score = 100 + destroyed * 12 + reactions * 60 + ringBonus(list, i);
                     if (s->inCage || s->inJelly) score -= 40;
                 } else {
                     const Color mix = _Color::MixColors(s->ball_color, shot);
