@@ -50,9 +50,11 @@ void csPlayer::Update() {
     if (!viewChecked_) attachView();
     platform::Animation* a = anm.get();
     if (a && !a->isPlaying()) a->crossFade(LevelShared::levelType() == 4 ? "DriveTrough" : "player_idle", 0.5f);
+    if (routeMode() && a && a->enabled()) a->setEnabled(false);
+}
 
+void csPlayer::LateUpdate() {
     if (!routeMode()) return;
-    if (a && a->enabled()) a->setEnabled(false);
     const float dt = engine().time().deltaTime();
     const Vec3 here = transform().position();
     t_dist = glm::distance(here, rout_pos);

@@ -8,9 +8,9 @@
 // the ship's child at `viewOffset` in the first frame, so what the player sees and points
 // at goes along.
 //
-// Timing: the route step runs in Update. The mine level sets the route in its own Update,
-// which comes later in the frame, so the ship always steers for the route of the frame
-// before; the first route is the ship's own starting place.
+// Timing: the clips are chosen in Update; the route step runs in LateUpdate, after the
+// mine level has set the frame's route in its Update, so the ship steers for the route of
+// this frame (what the pointer aims from is where the ship stood at the frame's start).
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -47,6 +47,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
 
 private:
