@@ -443,6 +443,7 @@ void GameSceneContent::registerTemplates(Engine& engine) {
         escape.position(0.f, Vec3(0.f)).position(2.f, Vec3(0.f, 40.f, 160.f)).scale(0.f, Vec3(1.f)).scale(2.f, Vec3(0.2f));
         a->addClip("escape", escape);
         c->Lord_geo = geo;
+        geo->setActive(false);  // it shows itself when it comes through its portal
         return lord;
     });
     engine.templates().add("LordPortal", [](Engine& e) {
