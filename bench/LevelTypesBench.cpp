@@ -1,0 +1,118 @@
+// Frames of the other level types in the real level scene, headless: the meteor belt 40
+// seconds in (its asteroids grow in number with the ship's travel: one per 2.5 units, and
+// none leaves until clicked), and a shooting level with 20 spheres in flight. Heap
+// allocations are counted by a global operator new; the belt's frames are split into
+// those that lay a new asteroid (making an object allocates) and the steady ones.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "content/GameContent.h"
+#include "content/GameSceneContent.h"
+#include "level/LevelManager.h"
+#include "level/csShooting.h"
+#include "platform/Engine.h"
+#include "track/csSphere.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+using namespace quellix;
+
+constexpr float kFrame = 1.f / 72.f;
+
+// The level scene with a level text, as the menu leaves it.
+std::unique_ptr<platform::Engine> levelScene(const std::string& text) {
+    auto e = std::make_unique<platform::Engine>();
+    GameSceneContent::headsetControl = true;
+    GameContent::registerAll(*e);
+    LevelShared::lvl_json = text;
+    LevelShared::Tutorial = false;
+    e->loadSceneNow("GameScene");
+    return e;
+}
+
+std::size_t count(platform::Engine& e, bool flyingOnly) {
+    std::size_t n = 0;
+    for (platform::GameObject* o : e.findAllByTag("ball"))
+        if (auto* s = o->getComponent<csSphere>(); s && (!flyingOnly || s->shooting_sphere)) ++n;
+    return n;
+}
+
+void BM_MeteorBeltFrameAfter40Seconds(benchmark::State& state) {
+    auto e = levelScene(R"({ "Level_type":4})");
+    while (e->time().timeSinceLevelLoad() < 40.f) e->runFrame(kFrame);
+    const std::size_t atStart = count(*e, false);
+    long long steadyAllocs = 0, spawnAllocs = 0, steadyFrames = 0, spawnFrames = 0, spawns = 0;
+    bool spawnedBefore = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::size_t rocks = count(*e, false);  // outside the clock: the count walks the scene
+        state.ResumeTiming();
+        const long long before = g_allocations.load();
+        e->runFrame(kFrame);
+        const long long allocs = g_allocations.load() - before;
+        state.PauseTiming();
+        // A new asteroid is made in one frame and makes its look when it starts, in the next.
+        const bool spawned = count(*e, false) > rocks;
+        spawns += spawned ? 1 : 0;
+        if (spawned || spawnedBefore) {
+            spawnAllocs += allocs;
+            ++spawnFrames;
+        } else {
+            steadyAllocs += allocs;
+            ++steadyFrames;
+        }
+        spawnedBefore = spawned;
+        state.ResumeTiming();
+    }
+    state.counters["asteroids_at_40s"] = static_cast<double>(atStart);
+    state.counters["asteroids_at_end"] = static_cast<double>(count(*e, false));
+    state.counters["allocs_steady_frame"] = steadyFrames ? static_cast<double>(steadyAllocs) / steadyFrames : 0.0;
+    state.counters["allocs_per_asteroid"] = spawns ? static_cast<double>(spawnAllocs) / spawns : 0.0;
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+}
+// 300 frames: 40 s to 44.2 s, before the timeline's end writes the store and leaves.
+BENCHMARK(BM_MeteorBeltFrameAfter40Seconds)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void BM_ShootingFrameWith20InFlight(benchmark::State& state) {
+    auto e = levelScene(R"({"Level_type":2,"Level_Number":1,"Color_Range":3,"Amo":45,"ShtLvl_interval":2.0})");
+    while (!LevelShared::start_level) e->runFrame(kFrame);
+    csShooting* sh = LevelShared::_Shooting.get();
+    // Launch quickly until 20 are in the air, then hold: the frames measured fly them.
+    sh->_interval = 0.1f;
+    while (count(*e, true) < 20) e->runFrame(kFrame);
+    sh->InitSpheres = false;
+    for (int f = 0; f < 144; ++f) e->runFrame(kFrame);  // looks made, sounds started, pools warm
+    const long long before = g_allocations.load();
+    for (auto _ : state) e->runFrame(kFrame);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["in_flight"] = static_cast<double>(count(*e, true));
+}
+// 300 frames (4 s, after 2 s of warming up): the spheres close in by 15 units in all and
+// none arrives.
+BENCHMARK(BM_ShootingFrameWith20InFlight)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+BENCHMARK_MAIN();
