@@ -223,6 +223,89 @@ def menu_music():
     return lowpass(out + out, 1400.0)[n:]
 
 
+# --- goals and hazards ---------------------------------------------------------------
+
+
+def gate_tick():
+    # A portal counter drops: a bright glassy tick.
+    return bell([(2100, 0.45, 1.0), (3150, 0.2, 1.3)], 0.18, 28.0)
+
+
+def ring_hit(k):
+    # A ring's light goes out: four plucks a fourth apart, drawn at random by the ring.
+    f = 660.0 * 1.3348 ** k
+    x = pluck(f, 0.6, brightness=0.5, rng=random.Random(20 + k))
+    shine = bell([(f * 2.0, 0.25, 1.0), (f * 3.01, 0.12, 1.6)], 0.6, 9.0)
+    return [a + b for a, b in zip(x, shine)]
+
+
+def ring_cage_break():
+    # A ring's cage shatters: bright bars ringing over a burst of glassy noise.
+    x = bell([(1900, 0.5, 1.0), (2790, 0.4, 1.3), (3970, 0.3, 1.8), (4860, 0.2, 2.4)], 0.9, 6.0)
+    w = whoosh(0.9, 6000.0, 1500.0, seed=21)
+    return [a + 0.7 * b for a, b in zip(x, w)]
+
+
+def cage_open():
+    # An enemy cage opens: a buzz that rises.
+    n = seconds(0.5)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += TAU * (180.0 + 1040.0 * t) / RATE
+        saw = (phase / TAU) % 1.0 * 2.0 - 1.0
+        env = min(t / 0.03, 1.0) * math.exp(-t * 3.0)
+        out.append(env * (saw + 0.5 * math.sin(2.0 * phase)))
+    return lowpass(out, 3000.0)
+
+
+def cage_close():
+    # It clamps shut on its sphere: a metallic clank with a thud.
+    x = bell([(310, 0.6, 1.0), (787, 0.5, 1.4), (1453, 0.35, 2.2)], 0.45, 11.0)
+    rng = random.Random(23)
+    return [v + rng.uniform(-0.5, 0.5) * math.exp(-i / RATE * 60.0) for i, v in enumerate(x)]
+
+
+def jelly_pop():
+    # Jelly bursts: a wet squelch that rises.
+    rng = random.Random(24)
+    n = seconds(0.3)
+    out = []
+    phase = lp = 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += TAU * (120.0 + 1000.0 * t + 25.0 * math.sin(TAU * 14.0 * t)) / RATE
+        lp += 0.08 * (rng.uniform(-1, 1) - lp)
+        env = min(t / 0.01, 1.0) * math.exp(-t * 6.0)
+        out.append(env * (0.5 * math.sin(phase) + 0.9 * lp))
+    return lowpass(out, 1800.0)
+
+
+def rocket_thrust():
+    # The rocket's engine, looping seamlessly: one second of noise, filtered over two laps
+    # with the second kept, so the filters have settled where the loop joins.
+    rng = random.Random(25)
+    n = seconds(1.0)
+    lap = [rng.uniform(-1, 1) for _ in range(n)]
+    roar = lowpass(lap + lap, 350.0)[n:]
+    hiss = lowpass(lap + lap, 2500.0)[n:]
+    return [1.6 * a + 0.35 * b for a, b in zip(roar, hiss)]  # no edge fades: it must join itself
+
+
+def charge_hum():
+    # The defence's dying charge: a hum rising over three seconds.
+    n = seconds(3.0)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += TAU * (70.0 + 260.0 * (t / 3.0) ** 2) / RATE
+        env = min(t / 0.2, 1.0) * (0.4 + 0.6 * t / 3.0) * (0.8 + 0.2 * math.sin(TAU * 9.0 * t))
+        out.append(env * (math.sin(phase) + 0.4 * math.sin(2.0 * phase) + 0.2 * math.sin(3.02 * phase)))
+    return out
+
+
 SOUNDS = {
     "ball_hit": (ball_hit, True),
     "pop": (pop, True),
@@ -238,6 +321,17 @@ SOUNDS = {
     "cage_destroy": (cage_destroy, True),
     "jelly_attach": (jelly_attach, True),
     "menu_music": (menu_music, False),
+    "gate_tick": (gate_tick, True),
+    "ring_hit_0": (lambda: ring_hit(0), True),
+    "ring_hit_1": (lambda: ring_hit(1), True),
+    "ring_hit_2": (lambda: ring_hit(2), True),
+    "ring_hit_3": (lambda: ring_hit(3), True),
+    "ring_cage_break": (ring_cage_break, True),
+    "cage_open": (cage_open, True),
+    "cage_close": (cage_close, True),
+    "jelly_pop": (jelly_pop, True),
+    "rocket_thrust": (rocket_thrust, False),
+    "charge_hum": (charge_hum, True),
 }
 
 

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <string>
 
-#include "content/GoalSounds.h"
 #include "content/UiKit.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csTimeDestroy.h"
@@ -617,7 +616,6 @@ float GoalContent::lordLineSeconds(Engine& engine, const std::string& name, floa
 }
 
 void GoalContent::registerAll(Engine& engine) {
-    GoalSounds::registerAll(engine.sounds());
     registerLooks(engine);
 
     auto& t = engine.templates();

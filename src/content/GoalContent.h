@@ -4,8 +4,10 @@
 // ("Rocket", "RocketFuel"), the enemy cages ("EnemyCage") and space jelly
 // ("SpaceJelly"), the player's defence ("Defence", "DefanceCharge"), the goal explosion
 // ("TargetExplosion", "BigExplosion", "BigExplosion1"), the break-up effects
-// ("cage_blow", "tgl_cage_blow", "jelly_destroy", "RingCageBreak"), their sounds, and
-// the enemy Lord's voice lines ("audio_hello_homan" …) with their subtitles.
+// ("cage_blow", "tgl_cage_blow", "jelly_destroy", "RingCageBreak"), their sound
+// templates, and the enemy Lord's voice lines ("audio_hello_homan" …) with their
+// subtitles. The clips are the generated files of assets/sounds (scripts/make-sounds.py,
+// scripts/make-lord-voices.sh).
 #include <string>
 #include <utility>
 #include <vector>
