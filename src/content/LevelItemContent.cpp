@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "content/LevelItemSounds.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csPointUI.h"
 #include "level/csJewelry.h"
@@ -250,7 +249,6 @@ MeshData LevelItemContent::gem(int kind) {
 }
 
 void LevelItemContent::registerAll(Engine& engine) {
-    LevelItemSounds::registerAll(engine.sounds());
     for (int k = 0; k < csJewelry::kKinds; ++k) engine.renderWorld().registerMesh("jewel_" + std::to_string(k), gem(k));
 
     auto& t = engine.templates();

@@ -4,7 +4,6 @@
 
 #include "content/MapDesign.h"
 #include "content/MenuArt.h"
-#include "content/MenuSounds.h"
 #include "controls/csButton.h"
 #include "controls/csControler.h"
 #include "effects/csAutoDestroy.h"
@@ -539,7 +538,6 @@ const std::vector<std::string>& MenuSceneContent::narratorLines() {
 }
 
 void MenuSceneContent::registerAll(Engine& engine) {
-    MenuSounds::registerAll(engine.sounds());
     MenuArt::registerAll(engine.renderWorld());
     TemplateRegistry& t = engine.templates();
     t.add("Computer", [](Engine& e) { return makeComputer(e); });

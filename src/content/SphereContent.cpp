@@ -1,6 +1,5 @@
 #include "content/SphereContent.h"
 
-#include "content/ChainSounds.h"
 #include "effects/csTimeDestroy.h"
 #include "platform/Animation.h"
 #include "platform/AudioSource.h"
@@ -44,8 +43,6 @@ void addRing(Engine& e, GameObject* parent, float toScale, float seconds, const 
 }  // namespace
 
 void SphereContent::registerAll(Engine& engine) {
-    ChainSounds::registerAll(engine.sounds());
-
     engine.templates().add("Sphere", [](Engine& e) {
         GameObject* root = e.createObject("Sphere");
         root->setTag("ball");

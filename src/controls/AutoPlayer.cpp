@@ -129,7 +129,8 @@ int clearCost(const std::vector<int>& ids) {
 }  // namespace
 
 Color AutoPlayer::gunColor() const {
-    if (auto* click = engine_.findComponent<csClick>()) return click->cShoot;
+    if (!click_) click_ = engine_.findComponent<csClick>();  // empties itself with its scene
+    if (csClick* click = click_.get()) return click->cShoot;
     return _Color::Bela;
 }
 
@@ -287,6 +288,7 @@ void AutoPlayer::thinkBelt(double now) {
 AutoPlayer::Plan AutoPlayer::choose() const {
     Plan best;
     best.score = -1000;
+    std::vector<Plan> candidates;
     const int gun = cycleIndex(gunColor());
     // Open rings still waiting for spheres of their color to burst beside them.
     struct RingNeed {
@@ -373,14 +375,18 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                 // Each touchpad press is a frame of delay; prefer the color in hand.
                 const int presses = gun < 0 ? 0 : (g - gun + 3) % 3;
                 score -= presses * 3;
-                if (score > best.score && visible(*s)) {
-                    best.score = score;
-                    best.sphere = s;
-                    best.color = shot;
-                }
+                Plan p;
+                p.sphere = s;
+                p.color = shot;
+                p.score = score;
+                candidates.push_back(std::move(p));
             }
         }
     }
+    // Ray casts are the dear part: test the best shots first and take the first one seen.
+    std::sort(candidates.begin(), candidates.end(), [](const Plan& a, const Plan& b) { return a.score > b.score; });
+    for (const Plan& c : candidates)
+        if (visible(*c.sphere)) return c;
     return best;
 }
 

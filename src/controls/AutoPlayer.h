@@ -26,6 +26,7 @@ class GameObject;
 
 namespace quellix {
 
+class csClick;
 class csSphere;
 class curve_path;
 class LevelManager;
@@ -75,6 +76,7 @@ private:
     double nextThink_ = 0.0;
     int shots_ = 0;
     int sceneLoads_ = -1;
+    mutable platform::Handle<csClick> click_;
     enum class MenuStep { Choose, ChestOpen, ChestClaim, ChestWait, PickLevel, PlayLevel, Departing };
     MenuStep menuStep_ = MenuStep::Choose;
     double menuWait_ = 0.0;
