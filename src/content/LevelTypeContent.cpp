@@ -57,13 +57,13 @@ Material rockMaterial(float tint) {
 
 // The launch gate of a spawn point: a ring turned to the player with a slow swirl in it.
 void launchGate(Engine& e, GameObject* point) {
-    meshChild(e, "gate", point, "torus", Material::lit(Color(0.45f, 0.3f, 1.f), 1.5f), Vec3(0.f), Vec3(6.f, 6.f, 1.5f));
+    meshChild(e, "gate", point, "torus", Material::additive(Color(0.45f, 0.3f, 1.f, 0.55f)), Vec3(0.f), Vec3(4.f, 4.f, 0.6f));
     GameObject* swirl = e.createObject("swirl", point);
     auto* ps = swirl->addComponent<ParticleSystem>(48);
     ps->rateOverTime = 14.f;
     ps->lifetime = 1.2f;
     ps->startSpeed = 0.6f;
-    ps->shapeRadius = 2.2f;
+    ps->shapeRadius = 1.5f;
     ps->startSize = 0.5f;
     ps->startColor = Color(0.55f, 0.45f, 1.f, 0.7f);
     ps->endSizeFactor = 0.2f;
@@ -152,11 +152,11 @@ GameObject* makeMeteorBelt(Engine& e) {
     dust->randomness = 0.4f;
     dust->startSpeed = 0.3f;
     dust->shapeRadius = 170.f;
-    dust->startSize = 0.7f;
+    dust->startSize = 0.35f;
     dust->endSizeFactor = 1.f;
     dust->endAlpha = 0.f;
     dust->startColor = Color(0.75f, 0.85f, 1.f, 0.9f);
-    dust->texture = "star";
+    dust->texture = "glow";
 
     // Rocks adrift along the ship's way, passing it on both sides.
     std::mt19937 rng(4242);
