@@ -5,7 +5,10 @@
 
 #include "content/ChainEffectContent.h"
 #include "content/SphereContent.h"
+#include "level/csAsteroid.h"
 #include "level/csMeteorBeltLevel.h"
+#include "platform/Collider.h"
+#include "platform/Rigidbody.h"
 #include "model/Level.h"
 #include "model/events.h"
 #include "support/ChainScene.h"
@@ -151,6 +154,39 @@ TEST(MeteorBelt, AnAsteroidBurstsAtAnyGunColorWithoutAMove) {
         ASSERT_NE(burst, nullptr);
         EXPECT_EQ(burst->transform().localScale(), Vec3(3.f)) << "the burst is the asteroid's size";
     }
+}
+
+TEST(MeteorBelt, ADriftingAsteroidGrowsInDriftsAtThePlayerAndIsGoneBehindIt) {
+    quellix::testing::ChainScene scene(4);
+    GameObject* player = scene.engine.createObject("Player");
+    player->transform().setPosition(Vec3(0.f, 0.f, -10.f));
+    LevelShared::static_Player = player;
+    GameObject* rock = scene.engine.createObject("drifter");
+    rock->transform().setPosition(Vec3(30.f, 0.f, 30.f));
+    rock->transform().setLocalScale(2.f);
+    rock->addComponent<quellix::platform::Rigidbody>();
+    rock->addComponent<quellix::platform::SphereCollider>(0.5f);
+    auto* a = rock->addComponent<quellix::csAsteroid>();
+    const quellix::platform::Handle<GameObject> alive(rock);
+    EXPECT_EQ(rock->transform().localScale(), Vec3(0.f)) << "it grows in from nothing";
+    EXPECT_FLOAT_EQ(a->t_scale, 2.f);
+    EXPECT_GE(a->force, 1.f);
+    EXPECT_LE(a->force, 49.f);
+    EXPECT_NEAR(rock->getComponent<quellix::platform::SphereCollider>()->radius(), 1.25f, 1e-6f);
+    EXPECT_NEAR(glm::dot(a->force_dir, glm::normalize(Vec3(-30.f, 0.f, -40.f))), 1.f, 1e-5f);
+    scene.run(0.2f);
+    // The scale moves as one vector, 5.25 units a second along the diagonal.
+    EXPECT_NEAR(rock->transform().localScale().x, 5.25f * 0.2f / std::sqrt(3.f), 0.04f);
+    scene.run(0.5f);
+    EXPECT_FLOAT_EQ(rock->transform().localScale().x, 2.f);
+    const Vec3 v = rock->getComponent<quellix::platform::Rigidbody>()->velocity();
+    EXPECT_GT(glm::dot(glm::normalize(v), a->force_dir), 0.99f) << "pushed towards where the player was";
+    // Once 50 units behind the player it is removed.
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 5000 && alive; ++i) scene.frame();
+        return !alive;
+    }());
+    LevelShared::static_Player.reset();
 }
 
 }  // namespace
