@@ -145,6 +145,8 @@ bool csMineLevel::buildMine(int i, const std::string& description, platform::Log
                 LevelShared::ClickOrder.emplace_back(track->Sphere_List[static_cast<std::size_t>(k)]);
     }
     Mine_list.emplace_back(mine);
+    // The mines' tracks are the level's tracks: input scripts name spheres by track.
+    LevelShared::track_list.emplace_back(track);
     minePos_.push_back(mine->transform().position());
     mineRot_.push_back(mine->transform().rotation());
     return true;

@@ -78,6 +78,7 @@ TEST(MineLevel, LayoutTextBuildsItsMinesAndStopsAtABrokenOne) {
             }
             EXPECT_FLOAT_EQ(trackOf(*m, i)->t_speed, 0.f) << "a mine's chain never rolls";
         }
+        ASSERT_EQ(LevelShared::track_list.size(), c.mines.size()) << "the mines' tracks are the level's tracks";
         const std::string line = "Error : MineLevel mine " + std::to_string(c.mines.size() + 1);
         EXPECT_EQ(s.engine().log().contains(line), c.error) << c.layout;
     }
