@@ -3,6 +3,7 @@
 #include "content/GameSceneContent.h"
 #include "content/GoalContent.h"
 #include "content/LevelItemContent.h"
+#include "content/LevelLookContent.h"
 #include "content/LevelTypeContent.h"
 #include "content/MenuSceneContent.h"
 #include "content/ChainEffectContent.h"
@@ -21,6 +22,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     LevelTypeContent::registerAll(engine);
     GoalContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
+    LevelLookContent::registerAll(engine);  // before the menu, whose warp yields to this one
     auto& scenes = engine.scenes();
     MenuSceneContent::registerAll(engine);
     scenes.add("Menu", 0, &MenuSceneContent::build);

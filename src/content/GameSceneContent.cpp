@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GoalContent.h"
+#include "content/PlayerShipContent.h"
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
@@ -126,13 +127,7 @@ void GameSceneContent::build(Engine& e) {
     // --- the player's ship: its nose below the view, turned along +z -----------------------
     GameObject* player = e.createObject("Player");
     player->transform().setPosition(Vec3(0.f, -3.2f, 2.5f));
-    meshObject(e, "hull", player, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f),
-               Vec3(1.6f, 0.5f, 3.2f));
-    meshObject(e, "cockpit", player, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)),
-               Vec3(0.f, 0.35f, 0.4f), Vec3(0.7f, 0.35f, 1.1f));
-    for (float side : {-1.f, 1.f})
-        meshObject(e, side < 0 ? "wing_L" : "wing_R", player, "cube", Material::lit(Color(0.35f, 0.4f, 0.5f), 0.05f),
-                   Vec3(side * 1.5f, -0.05f, -0.4f), Vec3(2.2f, 0.08f, 1.2f));
+    PlayerShipContent::build(e, player);
     {
         auto* a = player->addComponent<Animation>();
         a->playAutomatically = false;
@@ -181,7 +176,7 @@ void GameSceneContent::build(Engine& e) {
     GameObject* hud = UiKit::panel(e, "HUD", camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
     GameObject* healthBar = UiKit::image(e, "Health_bar", hud, Vec2(-720.f, 480.f), Vec2(440.f, 56.f),
                                          Color(1.f, 1.f, 1.f, 1.f), "health_10");
-    UiKit::text(e, "HealthLabel", hud, Vec2(-720.f, 530.f), "SHIELD", 30.f, true, kCyan, Vec2(440.f, 40.f));
+    UiKit::text(e, "HealthLabel", hud, Vec2(-720.f, 532.f), "SHIELD", 40.f, true, kCyan, Vec2(440.f, 48.f));
 
     GameObject* starsGrp = e.createObject("Ui_Stars_GRP", hud);
     starsGrp->transform().setLocalPosition(Vec3(0.f, 470.f, -1.f));
@@ -198,31 +193,35 @@ void GameSceneContent::build(Engine& e) {
 
     GameObject* jewelryUi = e.createObject("Jewelry_ui", hud);
     jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
-    UiKit::image(e, "icon", jewelryUi, Vec2(-110.f, 0.f), Vec2(64.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
-    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelryUi, Vec2(40.f, 0.f), "0", 56.f, true,
-                                         Color(1.f, 1.f, 1.f, 1.f), Vec2(220.f, 70.f));
+    UiKit::image(e, "icon", jewelryUi, Vec2(-70.f, 0.f), Vec2(84.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
+    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelryUi, Vec2(85.f, 0.f), "0", 60.f, true,
+                                         Color(1.f, 1.f, 1.f, 1.f), Vec2(190.f, 70.f));
+    txtJewelry->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
     {
         auto* a = jewelryUi->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("collect", pulseClip(0.3f, 0.25f, WrapMode::Once));
     }
 
-    GameObject* shootBtn = UiKit::button(e, "btn_Shoot", hud, Vec2(0.f, -470.f), Vec2(260.f, 120.f), "", kCyan);
-    GameObject* txtShoots = UiKit::text(e, "txtShootsLeft", shootBtn, Vec2(0.f), "45", 72.f, true,
-                                        Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 110.f));
+    GameObject* shootBtn = UiKit::button(e, "btn_Shoot", hud, Vec2(0.f, -470.f), Vec2(280.f, 150.f), "", kCyan);
+    UiKit::text(e, "MovesLabel", shootBtn, Vec2(0.f, 46.f), "MOVES", 36.f, true, kCyan, Vec2(260.f, 44.f));
+    GameObject* txtShoots = UiKit::text(e, "txtShootsLeft", shootBtn, Vec2(0.f, -16.f), "45", 76.f, true,
+                                        Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 90.f));
     {
         auto* a = shootBtn->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("idle", pulseClip(1.5f, 0.03f, WrapMode::Loop));
         AnimationClip warn(WrapMode::Loop);
-        warn.color(0.f, Color(1.f, 1.f, 1.f, 1.f), "label").color(0.4f, kRed, "label").color(0.8f, Color(1.f, 1.f, 1.f, 1.f), "label");
+        warn.color(0.f, Color(1.f, 1.f, 1.f, 1.f), "txtShootsLeft")
+            .color(0.4f, kRed, "txtShootsLeft")
+            .color(0.8f, Color(1.f, 1.f, 1.f, 1.f), "txtShootsLeft");
         warn.scale(0.f, Vec3(1.f)).scale(0.4f, Vec3(1.12f)).scale(0.8f, Vec3(1.f));
         a->addClip("ShotsWarning", warn);
         a->defaultClip = "idle";
     }
     // The gun's color and the loaded charge, beside the moves.
-    GameObject* gunColor = UiKit::image(e, "ColorIndicator", hud, Vec2(210.f, -470.f), Vec2(90.f), Color(1.f, 1.f, 0.f, 1.f),
-                                        "glow");
+    GameObject* gunColor = UiKit::image(e, "ColorIndicator", hud, Vec2(235.f, -470.f), Vec2(110.f),
+                                        Color(1.f, 1.f, 0.f, 1.f), "hud/ball");
     {
         auto* a = gunColor->addComponent<Animation>();
         a->playAutomatically = false;
@@ -231,16 +230,18 @@ void GameSceneContent::build(Engine& e) {
         a->addClip("powerup_ui", pulseClip(0.5f, 0.4f, WrapMode::Once));
         a->defaultClip = "idle";
     }
-    GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
-    GameObject* chargeBomb = UiKit::image(e, "Bomb", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
-    GameObject* chargeColor = UiKit::image(e, "ColorShock", hud, Vec2(210.f, -470.f), Vec2(100.f), Color(1.f, 0.3f, 1.f, 1.f), "glow");
+    GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
+    GameObject* chargeBomb = UiKit::image(e, "Bomb", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
+    GameObject* chargeColor = UiKit::image(e, "ColorShock", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.3f, 1.f, 1.f),
+                                           "hud/burst");
     for (GameObject* g : {chargeShock, chargeBomb, chargeColor}) g->setActive(false);
-    UiKit::text(e, "MovesLabel", hud, Vec2(0.f, -385.f), "MOVES", 28.f, true, kCyan, Vec2(260.f, 36.f));
 
     // --- goal panels -----------------------------------------------------------------------
     GameObject* gateInfo = UiKit::panel(e, "GateInfo_obj", hud, Vec3(-720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
-    UiKit::text(e, "title", gateInfo, Vec2(0.f, 40.f), "PORTAL GATE", 30.f, true, kCyan, Vec2(420.f, 40.f));
-    UiKit::text(e, "txtGate", gateInfo, Vec2(0.f, -20.f), "", 44.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(420.f, 60.f));
+    UiKit::text(e, "title", gateInfo, Vec2(0.f, 42.f), "PORTAL GATE", 40.f, true, kCyan, Vec2(420.f, 48.f));
+    UiKit::text(e, "txtGate", gateInfo, Vec2(0.f, -24.f), "Destroy as many spheres as it shows", 30.f, false,
+                Color(0.9f, 0.95f, 1.f, 1.f), Vec2(410.f, 76.f))
+        ->getComponent<UIText>()->wrap = true;
     {
         auto* a = gateInfo->addComponent<Animation>();
         a->playAutomatically = false;
@@ -251,8 +252,10 @@ void GameSceneContent::build(Engine& e) {
     }
     gateInfo->setActive(false);
     GameObject* rocketInfo = UiKit::panel(e, "RocketInfo_obj", hud, Vec3(720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
-    UiKit::text(e, "title", rocketInfo, Vec2(0.f, 40.f), "ROCKET", 30.f, true, kRed, Vec2(420.f, 40.f));
-    UiKit::text(e, "txtRocket", rocketInfo, Vec2(0.f, -20.f), "", 44.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(420.f, 60.f));
+    UiKit::text(e, "title", rocketInfo, Vec2(0.f, 42.f), "ROCKET", 40.f, true, kRed, Vec2(420.f, 48.f));
+    UiKit::text(e, "txtRocket", rocketInfo, Vec2(0.f, -24.f), "Destroy its color before it takes off", 30.f, false,
+                Color(0.9f, 0.95f, 1.f, 1.f), Vec2(410.f, 76.f))
+        ->getComponent<UIText>()->wrap = true;
     rocketInfo->setActive(false);
 
     // --- dialogs, 16 units ahead ---------------------------------------------------------

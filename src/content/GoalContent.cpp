@@ -572,7 +572,8 @@ GameObject* makeLordLine(Engine& e, const std::string& name, const std::string& 
     auto* src = root->addComponent<platform::AudioSource>("voice/lord_" + name, false, true);
     src->spatial = false;
     src->group = platform::SoundGroup::Voice;
-    GameObject* sub = UiKit::panel(e, "Subtitles", root, Vec3(0.f, -13.f, 34.f), Vec2(1500.f, 130.f), 0.02f);
+    // Above the moves button, which the bottom of the view belongs to.
+    GameObject* sub = UiKit::panel(e, "Subtitles", root, Vec3(0.f, -11.f, 34.f), Vec2(1500.f, 130.f), 0.02f);
     GameObject* line = UiKit::text(e, "txtSubtitle", sub, Vec2(0.f), text, 48.f, true, Color(1.f, 0.55f, 0.5f, 1.f),
                                    Vec2(1440.f, 120.f));
     line->getComponent<platform::UIText>()->wrap = true;

@@ -1,8 +1,13 @@
 #include "content/UiKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/csButton.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
+#include "platform/RenderWorld.h"
+#include "platform/TextureData.h"
 #include "platform/UIImage.h"
 #include "platform/UIPanel.h"
 #include "platform/UIRect.h"
@@ -11,6 +16,35 @@
 namespace quellix {
 
 using namespace platform;
+
+namespace {
+
+// The hover highlight: a bright rounded frame over a faint veil. The button fades it in
+// to full white, so a filled picture would hide the (white) label under it.
+const char* const kHoverTexture = "ui/button_hover";
+
+void registerHoverTexture(RenderWorld& w) {
+    if (w.hasTexture(kHoverTexture)) return;
+    TextureData t;
+    t.width = 256;
+    t.height = 96;
+    t.repeat = false;
+    t.rgba.assign(static_cast<std::size_t>(t.width) * t.height * 4, 255);
+    const float hw = t.width * 0.5f, hh = t.height * 0.5f, radius = hh * 0.6f;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            // Distance to the rounded outline, negative inside.
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - radius - 1.f);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - radius - 1.f);
+            const float d = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - radius;
+            const float inside = std::clamp(0.5f - d, 0.f, 1.f);
+            const float frame = std::clamp(1.f - std::fabs(d + 3.f) / 3.5f, 0.f, 1.f);
+            t.pixel(x, y)[3] = static_cast<std::uint8_t>(inside * std::max(0.16f, frame) * 255.f);
+        }
+    w.registerTexture(kHoverTexture, std::move(t));
+}
+
+}  // namespace
 
 GameObject* UiKit::panel(Engine& e, const std::string& name, GameObject* parent, const Vec3& localPos,
                          const Vec2& size, float scale, bool background) {
@@ -63,7 +97,8 @@ GameObject* UiKit::button(Engine& e, const std::string& name, GameObject* parent
     bg->setColor(Color(accent.r * 0.35f, accent.g * 0.35f, accent.b * 0.35f, 0.9f));
     bg->cornerRadius = size.y * 0.3f;
     rect->setHittable(true);
-    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(12.f), Color(1.f, 1.f, 1.f, 0.f));
+    registerHoverTexture(e.renderWorld());
+    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(12.f), Color(1.f, 1.f, 1.f, 0.f), kHoverTexture);
     hover->getComponent<UIImage>()->cornerRadius = size.y * 0.35f;
     hover->setActive(false);
     text(e, "label", b, Vec2(0.f), label, size.y * 0.45f, true, Color(1.f, 1.f, 1.f, 1.f), size);
