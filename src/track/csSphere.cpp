@@ -106,7 +106,9 @@ void csSphere::Start() {
         if (mrndGraphic && !isApeared && target_sphere_scale == 0.f && LevelShared::levelType() != 4)
             mrndGraphic->setEnabled(false);
     }
-    if (index == 0) {
+    // The rolling sound travels with the rear sphere of a chain; flying spheres and
+    // asteroids belong to no chain, and each would otherwise start a looping voice.
+    if (index == 0 && path && !shooting_sphere) {
         if (GameObject* rolling = engine().instantiate("audio_Rolling", at, platform::kIdentity, &gameObject()))
             if (auto* src = rolling->getComponentInChildren<platform::AudioSource>()) src->play();
     }
