@@ -12,6 +12,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RenderWorld.h"
+#include "platform/Renderer.h"
 #include "platform/TextureData.h"
 
 namespace quellix {
@@ -290,7 +291,7 @@ const std::vector<Planet>& planets() {
         {"jupiter", {552.f, -65.f, 650.f}, 230.f, {6.f, 0.f, -8.f}, 240.f, Color(1.f, 0.86f, 0.68f, 0.9f), 0.12f, {}},
         {"saturn", {310.f, 136.f, 620.f}, 80.f, {-14.f, 0.f, -18.f}, 240.f, Color(1.f, 0.9f, 0.7f, 0.8f), 0.12f,
          {"planets/saturn_ring", 2.3f, Color(1.f, 1.f, 1.f, 1.f)}},
-        {"uranus", {-290.f, -157.f, 580.f}, 62.f, {-10.f, 0.f, 78.f}, 300.f, Color(0.6f, 0.95f, 1.f, 1.f), 0.12f,
+        {"uranus", {-290.f, -157.f, 580.f}, 62.f, {-62.f, 0.f, 24.f}, 300.f, Color(0.6f, 0.95f, 1.f, 1.f), 0.12f,
          {"planets/uranus_ring", 2.f, Color(0.8f, 0.9f, 1.f, 1.f)}},
         {"neptun", {280.f, -151.f, 560.f}, 70.f, {8.f, 0.f, -14.f}, 280.f, Color(0.45f, 0.65f, 1.f, 1.f), 0.12f, {}},
         {"mercury", {-225.f, -125.f, 500.f}, 42.f, {0.f, 0.f, 4.f}, 480.f, Color(0.8f, 0.8f, 0.85f, 0.3f), 0.03f, {}},
@@ -348,7 +349,9 @@ void dressSun(Engine& e, GameObject* root, GameObject* body, const Planet& p) {
 
 GameObject* makePlanet(Engine& e, const Planet& p) {
     RenderWorld& w = e.renderWorld();
-    const std::string surfaceName = PlanetContent::paintSurface(w, p.name);
+    // Painting a surface is the dear part of a level start; nothing shows it in a run
+    // without a renderer, so such runs keep the planet's plain lit color.
+    const std::string surfaceName = e.renderer() ? PlanetContent::paintSurface(w, p.name) : std::string();
     // The template's root is where the level places it (the origin); the planet hangs
     // off it at its own place in the backdrop.
     GameObject* top = e.createObject("planets/" + p.name);

@@ -18,6 +18,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RenderWorld.h"
+#include "platform/Renderer.h"
 #include "platform/UIImage.h"
 
 using namespace quellix;
@@ -27,9 +28,18 @@ namespace {
 
 constexpr float kFrame = 1.f / 72.f;
 
+// Stands in for a window: surfaces are painted only for runs that draw.
+struct DrawsNothing : Renderer {
+    void render(Engine&) override {}
+};
+
 struct LevelLook : ::testing::Test {
     Engine engine;
-    void SetUp() override { LevelLookContent::registerAll(engine); }
+    DrawsNothing renderer;
+    void SetUp() override {
+        engine.setRenderer(&renderer);
+        LevelLookContent::registerAll(engine);
+    }
     void run(float seconds) {
         for (float t = 0.f; t < seconds - 1e-4f; t += kFrame) engine.runFrame(kFrame);
     }
