@@ -7,7 +7,9 @@
 #include "controls/PointerRig.h"
 #include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "level/csPortalGate.h"
 #include "level/csRing.h"
+#include "level/csRocket.h"
 #include "level/csJewelry.h"
 #include "level/csMineLevel.h"
 #include "menu/csCluster.h"
@@ -126,6 +128,122 @@ int clearCost(const std::vector<int>& ids) {
     return at(0, k - 1);
 }
 
+// --- goals: which spheres a shot should take -------------------------------------------------
+
+// Where a chain sphere will be `ahead` seconds from now: a fresh wave rushes in, and a
+// shot aimed where a sphere was goes behind it.
+platform::Vec3 predicted(const csSphere& s, float ahead) {
+    platform::Vec3 at = s.transform().position();
+    if (const curve_path* t = s.path.get(); t && s.inTrack() && !s.PauseSphere)
+        t->PointAt(s.t_position + t->speed * ahead, at);
+    return at;
+}
+
+// What the level's goals still want, read once per decision. A gate in all mode ends every
+// other goal with it, so then only its count matters.
+struct GoalNeeds {
+    struct Ring {
+        platform::Vec3 at;
+        int color;
+        int lights;
+        float along;  // track distance of its point
+    };
+    std::vector<Ring> rings;
+    int gateAll = 0;
+    int byColor[7] = {};  // spheres of each color id the gate or the rocket still want
+    bool specific() const {
+        if (gateAll > 0) return false;
+        if (!rings.empty()) return true;
+        for (int c : byColor)
+            if (c > 0) return true;
+        return false;
+    }
+};
+
+float alongTo(const curve_path* t, int place) {
+    const auto& pts = t->points();
+    float d = 0.f;
+    for (int k = 1; k <= place && k < static_cast<int>(pts.size()); ++k)
+        d += glm::distance(pts[static_cast<std::size_t>(k - 1)], pts[static_cast<std::size_t>(k)]);
+    return d;
+}
+
+GoalNeeds readNeeds(const LevelManager& lm, const curve_path* track) {
+    GoalNeeds n;
+    for (const auto& h : lm.target_list) {
+        const GameObject* g = h.get();
+        if (!g) continue;
+        if (const auto* gate = g->getComponent<csPortalGate>(); gate && !gate->done) {
+            if (gate->HaveTarget_All) n.gateAll = std::max(0, gate->Target_All);
+            const int counts[7] = {0, gate->Target_Red, gate->Target_Yellow, gate->Target_Blue,
+                                   gate->Target_Violet, gate->Target_Orange, gate->Target_Green};
+            if (!gate->HaveTarget_All)
+                for (int id = 1; id <= 6; ++id) n.byColor[id] += std::max(0, counts[id]);
+        }
+        if (const auto* rocket = g->getComponent<csRocket>(); rocket && !rocket->done) {
+            const int counts[7] = {0, rocket->Target_Red, rocket->Target_Yellow, rocket->Target_Blue,
+                                   rocket->Target_Violet, rocket->Target_Orange, rocket->Target_Green};
+            for (int id = 1; id <= 6; ++id) n.byColor[id] += std::max(0, counts[id]);
+        }
+        if (const auto* ring = g->getComponent<csRing>(); ring && !ring->InCage && ring->lightsOn() > 0)
+            n.rings.push_back({g->transform().position(), ring->Color_id, ring->lightsOn(),
+                               track ? alongTo(track, ring->place) : 0.f});
+    }
+    if (n.gateAll > 0) {
+        n.rings.clear();
+        for (int& c : n.byColor) c = 0;
+    }
+    return n;
+}
+
+// Goal units a match at `index` landing `ahead` seconds from now meets, counting the run
+// and the reactions its hole sets off (spheres under a cage or jelly stay); `wasted`
+// counts ring-colored spheres it takes that have yet to pass their ring, which a later
+// shot could have spent there.
+int goalGain(GoalNeeds needs, const std::vector<csSphere*>& list, int index, float ahead, int& wasted) {
+    wasted = 0;
+    const int n = static_cast<int>(list.size());
+    auto color = [&](int k) { return list[static_cast<std::size_t>(k)]->ball_color; };
+    int a = index, b = index;
+    auto grow = [&](const Color& c) {
+        while (a > 0 && color(a - 1) == c) --a;
+        while (b < n - 1 && color(b + 1) == c) ++b;
+    };
+    grow(color(index));
+    while (a > 0 && b < n - 1 && color(a - 1) == color(b + 1)) {
+        const Color c = color(a - 1);
+        --a;
+        ++b;
+        grow(c);
+    }
+    int gain = 0;
+    for (int k = a; k <= b; ++k) {
+        const csSphere* s = list[static_cast<std::size_t>(k)];
+        if (s->inCage || s->inJelly) continue;
+        const int id = colorId(s->ball_color);
+        if (needs.gateAll > 0) {
+            --needs.gateAll;
+            ++gain;
+            continue;
+        }
+        if (needs.byColor[id] > 0) {
+            --needs.byColor[id];
+            ++gain;
+        }
+        for (auto& r : needs.rings) {
+            if (r.color != id || r.lights <= 0) continue;
+            // A hit sphere stops where it is hit; the shot lands `ahead` from now.
+            if (glm::distance(predicted(*s, ahead), r.at) <= csRing::kReach - 0.5f) {
+                --r.lights;
+                ++gain;
+                break;
+            }
+            if (s->position < r.along - csRing::kReach) ++wasted;
+        }
+    }
+    return gain;
+}
+
 }  // namespace
 
 Color AutoPlayer::gunColor() const {
@@ -152,6 +270,12 @@ bool AutoPlayer::stillTarget() const {
     if (csSphere* s = plan_.sphere.get()) return s->inTrack() && !s->gameObject().destroyPending() && visible(*s);
     if (platform::GameObject* o = plan_.object.get()) return !o->destroyPending() && visible(*o);
     return false;
+}
+
+platform::Vec3 AutoPlayer::aimPoint() const {
+    // The ray is cast after this frame's physics has moved the sphere on.
+    if (const csSphere* s = plan_.sphere.get()) return predicted(*s, engine_.time().frameDeltaTime());
+    return targetPosition();
 }
 
 platform::Vec3 AutoPlayer::targetPosition() const {
@@ -319,6 +443,7 @@ AutoPlayer::Plan AutoPlayer::choose() const {
     for (const auto& th : LevelShared::track_list) {
         curve_path* t = th.get();
         if (!t) continue;
+        const GoalNeeds needs = LevelShared::instance ? readNeeds(*LevelShared::instance, t) : GoalNeeds{};
         const auto& list = t->Sphere_List;
         std::vector<Color> colors;
         colors.reserve(list.size());
@@ -336,11 +461,17 @@ AutoPlayer::Plan AutoPlayer::choose() const {
             for (int g = 0; g < 3; ++g) {
                 const Color shot = gunCycle()[g];
                 int score;
+                int gain = 0;
                 if (shot == s->ball_color) {
-                    int reactions = 0;
+                    int reactions = 0, wasted = 0;
                     const int destroyed = simulateMatch(colors, i, reactions);
                     score = 100 + destroyed * 12 + reactions * 60 + ringBonus(list, i);
                     if (s->inCage || s->inJelly) score -= 40;
+                    // Goals first: moves are few, and a sphere spent away from its ring
+                    // is one the ring will miss.
+                    const int turns = gun < 0 ? 0 : (g - gun + 3) % 3;
+                    gain = goalGain(needs, list, i, 0.06f * static_cast<float>(turns) + 0.05f, wasted);
+                    score += gain * 3000 - wasted * 600;
                 } else {
                     const Color mix = _Color::MixColors(s->ball_color, shot);
                     if (mix == _Color::Crna) {
@@ -379,6 +510,7 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                 p.sphere = s;
                 p.color = shot;
                 p.score = score;
+                p.gain = gain;
                 candidates.push_back(std::move(p));
             }
         }
@@ -441,7 +573,7 @@ void AutoPlayer::think(LevelManager& lm) {
             nextThink_ = now + 0.05;
             return;
         }
-        PointerRig::aim(engine_, pointer_, targetPosition());
+        PointerRig::aim(engine_, pointer_, aimPoint());
         if (++aimFrames_ >= 2) {
             // A chain reaction may have taken the sphere while the pointer turned to it.
             if (!stillTarget()) {
@@ -452,8 +584,12 @@ void AutoPlayer::think(LevelManager& lm) {
             pointer_.pressTrigger();
             ++shots_;
             aimFrames_ = 0;
+            // Spheres rushing through a ring are there for a moment: fire again as soon
+            // as the gun allows.
+            const bool hurry = plan_.gain > 0 && plan_.sphere && plan_.sphere->path &&
+                               plan_.sphere->path->speed > 5.f;
             plan_ = Plan{};
-            nextThink_ = now + thinkInterval;
+            nextThink_ = now + (hurry ? 0.14 : thinkInterval);
         }
         return;
     }
@@ -486,7 +622,44 @@ void AutoPlayer::think(LevelManager& lm) {
     }
     const int type = LevelShared::levelType();
     plan_ = type == 2 ? chooseFlying() : type == 3 ? chooseMine() : choose();
+    if (type == 1 && plan_.gain == 0 && shouldPull()) {
+        // Hold the chain-pull rather than spend a move that meets no goal.
+        plan_ = Plan{};
+        if (!pulling_) pointer_.holdTouchpad(true);
+        pulling_ = true;
+        nextThink_ = now + 0.25;
+        return;
+    }
+    if (pulling_) {
+        pointer_.holdTouchpad(false);
+        pulling_ = false;
+    }
     if (!hasTarget()) nextThink_ = now + 0.1;
+}
+
+bool AutoPlayer::shouldPull() const {
+    const LevelManager* lm = LevelShared::instance.get();
+    if (!lm) return false;
+    for (const auto& th : LevelShared::track_list) {
+        const curve_path* t = th.get();
+        if (!t || t->Sphere_List.empty()) continue;
+        const GoalNeeds needs = readNeeds(*lm, t);
+        const auto& list = t->Sphere_List;
+        // The front sphere is the next to reach the end.
+        const float left = t->path_length - list.back()->position;
+        const bool coming = std::any_of(list.begin(), list.end(), [&](const csSphere* s) {
+            return std::any_of(needs.rings.begin(), needs.rings.end(), [&](const GoalNeeds::Ring& r) {
+                return r.color == colorId(s->ball_color) && s->position < r.along - csRing::kReach;
+            });
+        });
+        if (coming && left > 30.f) return true;
+        // Nothing the gun can take is left: let it run out if the shield can take it.
+        const bool shootable = std::any_of(list.begin(), list.end(), [](const csSphere* s) {
+            return cycleIndex(s->ball_color) >= 0 && !s->inCage && !s->inJelly;
+        });
+        if (!shootable && lm->_Health - 100 * static_cast<int>(list.size()) >= 300) return true;
+    }
+    return false;
 }
 
 void AutoPlayer::thinkMenu() {
@@ -562,10 +735,17 @@ void AutoPlayer::poll(platform::Input& input, double time) {
         nextThink_ = 0.0;
         menuStep_ = MenuStep::Choose;
         menuWait_ = 0.0;
+        if (pulling_) pointer_.holdTouchpad(false);
+        pulling_ = false;
+    }
+    // The pull is held only while play runs; windows and the outcome need the pointer.
+    if (pulling_ && (!LevelShared::start_level || LevelShared::Win || LevelShared::Lose || LevelShared::isPaused)) {
+        pointer_.holdTouchpad(false);
+        pulling_ = false;
     }
     if (LevelManager* lm = LevelShared::instance.get()) think(*lm);
     else thinkMenu();
-    if (hasTarget()) PointerRig::aim(engine_, pointer_, targetPosition());
+    if (hasTarget()) PointerRig::aim(engine_, pointer_, aimPoint());
     pointer_.poll(input, time);
 }
 

@@ -46,6 +46,7 @@ private:
         platform::Handle<platform::GameObject> object;  // a target that is no sphere (a jewel)
         platform::Color color;
         int score = 0;
+        int gain = 0;  // goal units the shot would meet (gate counts, rocket count, ring lights)
     };
     void think(LevelManager& lm);
     // In the menu: play the tutorial when it is due, claim a full star chest, otherwise
@@ -64,9 +65,17 @@ private:
     // The planned target can still be hit: it is in play and the pointer's way to it is clear.
     bool stillTarget() const;
     platform::Vec3 targetPosition() const;
+    // Where to point so that this frame's ray meets the target (a chain sphere moves on
+    // before the ray is cast).
+    platform::Vec3 aimPoint() const;
     platform::Color gunColor() const;
     bool visible(const csSphere& s) const;
     bool visible(const platform::GameObject& o) const;
+    // With no shot that meets a goal: whether to hold the chain-pull instead of spending
+    // a move, because the goals wait for spheres still on their way and nothing is near
+    // the end of the track, or because what is left cannot be shot and the shield can
+    // take it running out.
+    bool shouldPull() const;
 
     platform::Engine& engine_;
     platform::ScriptedInput pointer_;
@@ -75,6 +84,7 @@ private:
     int aimFrames_ = 0;
     double nextThink_ = 0.0;
     int shots_ = 0;
+    bool pulling_ = false;
     int sceneLoads_ = -1;
     mutable platform::Handle<csClick> click_;
     enum class MenuStep { Choose, ChestOpen, ChestClaim, ChestWait, PickLevel, PlayLevel, Departing };
