@@ -34,6 +34,7 @@ const Color kCyan(0.35f, 0.85f, 1.f, 1.f);
 const Color kGold(1.f, 0.82f, 0.25f, 1.f);
 const Color kRed(1.f, 0.3f, 0.3f, 1.f);
 const Color kGreen(0.35f, 1.f, 0.55f, 1.f);
+const Vec3 kMouth(3.f, 0.25f, 0.4f);  // the Lord's mouth at rest
 
 GameObject* meshObject(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
                        const Material& m, const Vec3& pos, const Vec3& scale) {
@@ -405,26 +406,42 @@ void GameSceneContent::registerTemplates(Engine& engine) {
         rb->setAngularDrag(5.f);
         auto* c = lord->addComponent<csLord>();
         GameObject* geo = e.createObject("Lord_geo", lord);
-        const Material hull = Material::lit(Color(0.16f, 0.1f, 0.2f), 0.05f);
+        // Its face is on its front (+z), which it turns to the player when it stops to speak.
+        Material hull = Material::lit(Color(0.3f, 0.17f, 0.36f), 0.05f);
+        hull.setFloat("_RimStrength", 0.9f);
+        const Material horn = Material::lit(Color(0.42f, 0.1f, 0.14f), 0.15f);
+        const Material seam = Material::lit(Color(1.f, 0.2f, 0.55f), 1.6f);
         meshObject(e, "body", geo, "sphere", hull, Vec3(0.f), Vec3(9.f, 5.f, 7.f));
-        meshObject(e, "crest", geo, "cone", Material::lit(Color(0.3f, 0.08f, 0.12f), 0.1f), Vec3(0.f, 3.5f, -0.5f),
-                   Vec3(2.5f, 4.f, 2.5f));
+        meshObject(e, "crest", geo, "cone", horn, Vec3(0.f, 3.5f, 0.5f), Vec3(2.5f, 4.f, 2.5f));
         for (float side : {-1.f, 1.f}) {
-            meshObject(e, side < 0 ? "wing_L" : "wing_R", geo, "cube", hull, Vec3(side * 7.5f, -0.5f, -1.f),
-                       Vec3(7.f, 0.6f, 4.f));
-            meshObject(e, side < 0 ? "eye_L" : "eye_R", geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
-                       Vec3(side * 1.8f, 0.8f, -3.3f), Vec3(1.3f, 0.7f, 0.6f));
+            const std::string s = side < 0 ? "_L" : "_R";
+            meshObject(e, "wing" + s, geo, "cube", hull, Vec3(side * 7.5f, -0.5f, -1.f), Vec3(7.f, 0.6f, 4.f));
+            meshObject(e, "seam" + s, geo, "cube", seam, Vec3(side * 7.5f, -0.5f, 1.05f), Vec3(6.8f, 0.25f, 0.2f));
+            meshObject(e, "horn" + s, geo, "cone", horn, Vec3(side * 3.2f, 2.2f, 1.2f), Vec3(1.f, 3.2f, 1.f))
+                ->transform().setLocalRotation(EulerDegrees(20.f, 0.f, -side * 35.f));
+            meshObject(e, "eye" + s, geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
+                       Vec3(side * 1.8f, 0.8f, 3.3f), Vec3(1.6f, 0.8f, 0.6f));
+            // Angry brows, low at the middle, and a glow that carries the eyes across the distance.
+            meshObject(e, "brow" + s, geo, "cube", horn, Vec3(side * 1.9f, 1.6f, 3.05f), Vec3(2.6f, 0.4f, 1.2f))
+                ->transform().setLocalRotation(EulerDegrees(0.f, 0.f, side * 18.f));
+            Material halo = Material::additive(Color(1.f, 0.25f, 0.1f, 0.55f));
+            halo.setTexture("_MainTex", "glow");
+            meshObject(e, "eye_glow" + s, geo, "quad", halo, Vec3(side * 1.8f, 0.8f, 3.7f), Vec3(4.f))
+                ->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
         }
-        meshObject(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, -3.2f),
-                   Vec3(3.f, 0.25f, 0.4f));
+        meshObject(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, 3.2f),
+                   kMouth);
+        meshObject(e, "engine", geo, "sphere", Material::additive(Color(0.9f, 0.25f, 0.7f, 0.7f)), Vec3(0.f, 0.f, -3.4f),
+                   Vec3(3.f, 1.8f, 1.2f));
         auto* a = geo->addComponent<Animation>();
         a->playAutomatically = false;
         auto speech = [](float seconds) {
             AnimationClip clip(WrapMode::Once);
             clip.smooth = true;
-            for (float t = 0.f; t < seconds; t += 0.3f)
-                clip.scale(t, Vec3(1.f, 1.f, 1.f), "mouth").scale(t + 0.15f, Vec3(1.f, 3.5f, 1.f), "mouth");
-            clip.scale(seconds, Vec3(1.f), "mouth");
+            // Scales are the mouth's own: it opens to three and a half times its height.
+            const Vec3 open(kMouth.x, kMouth.y * 3.5f, kMouth.z);
+            for (float t = 0.f; t < seconds; t += 0.3f) clip.scale(t, kMouth, "mouth").scale(t + 0.15f, open, "mouth");
+            clip.scale(seconds, kMouth, "mouth");
             clip.setLength(seconds);
             return clip;
         };
