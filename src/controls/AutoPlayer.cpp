@@ -147,17 +147,11 @@ struct GoalNeeds {
         int color;
         int lights;
         float along;  // track distance of its point
+        bool caged;
     };
     std::vector<Ring> rings;
     int gateAll = 0;
     int byColor[7] = {};  // spheres of each color id the gate or the rocket still want
-    bool specific() const {
-        if (gateAll > 0) return false;
-        if (!rings.empty()) return true;
-        for (int c : byColor)
-            if (c > 0) return true;
-        return false;
-    }
 };
 
 float alongTo(const curve_path* t, int place) {
@@ -185,9 +179,9 @@ GoalNeeds readNeeds(const LevelManager& lm, const curve_path* track) {
                                    rocket->Target_Violet, rocket->Target_Orange, rocket->Target_Green};
             for (int id = 1; id <= 6; ++id) n.byColor[id] += std::max(0, counts[id]);
         }
-        if (const auto* ring = g->getComponent<csRing>(); ring && !ring->InCage && ring->lightsOn() > 0)
+        if (const auto* ring = g->getComponent<csRing>(); ring && ring->lightsOn() > 0)
             n.rings.push_back({g->transform().position(), ring->Color_id, ring->lightsOn(),
-                               track ? alongTo(track, ring->place) : 0.f});
+                               track ? alongTo(track, ring->place) : 0.f, ring->InCage});
     }
     if (n.gateAll > 0) {
         n.rings.clear();
@@ -231,7 +225,7 @@ int goalGain(GoalNeeds needs, const std::vector<csSphere*>& list, int index, flo
             ++gain;
         }
         for (auto& r : needs.rings) {
-            if (r.color != id || r.lights <= 0) continue;
+            if (r.caged || r.color != id || r.lights <= 0) continue;
             // A hit sphere stops where it is hit; the shot lands `ahead` from now.
             if (glm::distance(predicted(*s, ahead), r.at) <= csRing::kReach - 0.5f) {
                 --r.lights;
@@ -241,6 +235,18 @@ int goalGain(GoalNeeds needs, const std::vector<csSphere*>& list, int index, flo
             if (s->position < r.along - csRing::kReach) ++wasted;
         }
     }
+    return gain;
+}
+
+// What a loaded charge set off at `s` would do to the rings within its reach: the
+// explosion charge breaks a cage, any charge puts out a light of an open ring.
+int chargeGain(const GoalNeeds& needs, const csSphere& s, float ahead) {
+    if (LevelShared::POWERUP.empty()) return 0;
+    int gain = 0;
+    const platform::Vec3 at = predicted(s, ahead);
+    for (const auto& r : needs.rings)
+        if (glm::distance(at, r.at) <= csRing::kChargedReach - 0.5f)
+            if (!r.caged || LevelShared::POWERUP == "Powerup_Explosion") ++gain;
     return gain;
 }
 
@@ -503,6 +509,11 @@ AutoPlayer::Plan AutoPlayer::choose() const {
                     if (cost < kUnclearable) score += 2000 - cost * 100;
                 }
                 score += danger;
+                // A loaded charge goes off whatever the color: best beside a ring.
+                if (const int charged = chargeGain(needs, *s, 0.05f); charged > 0) {
+                    gain += charged;
+                    score += charged * 4000;
+                }
                 // Each touchpad press is a frame of delay; prefer the color in hand.
                 const int presses = gun < 0 ? 0 : (g - gun + 3) % 3;
                 score -= presses * 3;
@@ -649,7 +660,7 @@ bool AutoPlayer::shouldPull() const {
         const float left = t->path_length - list.back()->position;
         const bool coming = std::any_of(list.begin(), list.end(), [&](const csSphere* s) {
             return std::any_of(needs.rings.begin(), needs.rings.end(), [&](const GoalNeeds::Ring& r) {
-                return r.color == colorId(s->ball_color) && s->position < r.along - csRing::kReach;
+                return !r.caged && r.color == colorId(s->ball_color) && s->position < r.along - csRing::kReach;
             });
         });
         if (coming && left > 30.f) return true;
