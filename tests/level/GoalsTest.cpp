@@ -178,6 +178,14 @@ TEST(GoalsTest, ARingPutsOutALightForEachCloseExplosionOfItsColor) {
     EXPECT_TRUE(rings(s).empty()) << "a ring with no light left leaves the goals";
 }
 
+TEST(GoalsTest, ARingPlacedBeyondItsTrackSaysSoAndStandsOnTheLastPoint) {
+    LevelScene s(level(R"("RingA_Place":500,"RingA_clr":1)"));
+    ASSERT_EQ(rings(s).size(), 1u);
+    EXPECT_TRUE(s.engine().log().contains("Ring place error! 500"));
+    const auto& pts = LevelShared::_Path->points();
+    EXPECT_LT(glm::distance(rings(s)[0]->transform().position(), pts.back()), 1e-4f);
+}
+
 TEST(GoalsTest, ACagedRingIgnoresPlainExplosionsAndBreaksOnACharge) {
     LevelScene s(level(R"("RingA_Place":11,"RingA_clr":1,"RingA_cage":1)"));
     TemplateCounter breaks(s.engine(), "RingCageBreak");
