@@ -540,7 +540,37 @@ bool AutoPlayer::pressButton(const std::string& name) {
         aimedButton_ = b;
         aimFrames_ = 0;
     }
-    PointerRig::aim(engine_, pointer_, b->transform().position());
+    // Aim where the ray meets this object and nothing in front of it: entries of a grid
+    // can stand so close that the ray to one centre clips its neighbour.
+    platform::Vec3 target = b->transform().position();
+    if (platform::GameObject* c = PointerRig::controller(engine_)) {
+        const platform::Vec3 from = c->transform().position();
+        auto reaches = [&](const platform::Vec3& p) {
+            platform::RaycastHit hit;
+            if (!engine_.physics().raycast(platform::Ray{from, p - from}, 1000.f, hit)) return false;
+            for (const platform::GameObject* o = hit.gameObject; o; o = o->parent())
+                if (o == b) return true;
+            return false;
+        };
+        if (!reaches(target)) {
+            const platform::Vec3 right = b->transform().right(), up = b->transform().up();
+            const float scale = std::max(0.05f, b->transform().lossyScale().x);
+            for (float r : {10.f, 20.f, 35.f}) {
+                bool found = false;
+                for (const platform::Vec2 d : {platform::Vec2(1, 0), platform::Vec2(-1, 0), platform::Vec2(0, 1),
+                                                platform::Vec2(0, -1)}) {
+                    const platform::Vec3 p = target + (right * d.x + up * d.y) * (r * scale);
+                    if (reaches(p)) {
+                        target = p;
+                        found = true;
+                        break;
+                    }
+                }
+                if (found) break;
+            }
+        }
+    }
+    PointerRig::aim(engine_, pointer_, target);
     if (++aimFrames_ >= 3) {
         pointer_.pressTrigger();
         aimFrames_ = 0;
