@@ -57,6 +57,9 @@ GameObject* window(Engine& e, const std::string& name, GameObject* parent, const
     anim->addClip(openName, UiKit::openClip(0.5f));
     if (!closeName.empty()) anim->addClip(closeName, UiKit::closeClip(0.5f));
     *panelOut = UiKit::panel(e, "panel", root, Vec3(0.f), size, 0.02f);
+    // Denser glass than the HUD's: what the dialog asks must not compete with the track
+    // and the goal panels behind it.
+    (*panelOut)->getComponent<UIPanel>()->setColor(Color::FromBytes(0x0b, 0x10, 0x26, 240));
     root->setActive(false);
     return root;
 }
@@ -180,14 +183,15 @@ void GameSceneContent::build(Engine& e) {
     UiKit::text(e, "HealthLabel", hud, Vec2(-720.f, 532.f), "SHIELD", 40.f, true, kCyan, Vec2(440.f, 48.f));
 
     GameObject* starsGrp = e.createObject("Ui_Stars_GRP", hud);
-    starsGrp->transform().setLocalPosition(Vec3(0.f, 470.f, -1.f));
-    UiKit::image(e, "starBarBack", starsGrp, Vec2(0.f, -50.f), Vec2(420.f, 26.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
-    GameObject* starProgress = UiKit::bar(e, "starProgress", starsGrp, Vec2(-200.f, -50.f), Vec2(0.f, 25.f), kGold);
+    // Kept to the top edge: the portal gate hangs just below it.
+    starsGrp->transform().setLocalPosition(Vec3(0.f, 490.f, -1.f));
+    UiKit::image(e, "starBarBack", starsGrp, Vec2(0.f, -28.f), Vec2(420.f, 20.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
+    GameObject* starProgress = UiKit::bar(e, "starProgress", starsGrp, Vec2(-200.f, -28.f), Vec2(0.f, 19.f), kGold);
     starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
     std::vector<Handle<GameObject>> stars;
     for (int i = 0; i < 3; ++i) {
-        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), starsGrp, Vec2(-120.f + 120.f * i, 20.f),
-                                     Vec2(90.f), kGold, "star");
+        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), starsGrp, Vec2(-110.f + 110.f * i, 28.f),
+                                     Vec2(80.f), kGold, "star");
         s->setActive(false);
         stars.push_back(s);
     }
