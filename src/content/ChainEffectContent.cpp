@@ -1,3 +1,4 @@
+#include "content/EffectParts.h"
 #include "content/ChainEffectContent.h"
 
 #include "effects/csPullwave.h"
@@ -20,30 +21,7 @@ using platform::Vec3;
 
 namespace {
 
-ParticleSystem* burst(GameObject* o, int count, float speed, float size, float life, const Color& c) {
-    auto* ps = o->addComponent<ParticleSystem>(count + 8);
-    ps->looping = false;
-    ps->duration = 0.1f;
-    ps->rateOverTime = 0.f;
-    ps->burstCount = count;
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->lifetime = life;
-    ps->startColor = c;
-    ps->endSizeFactor = 0.2f;
-    ps->drag = 2.f;
-    return ps;
-}
 
-void flashRing(Engine& e, GameObject* parent, float toScale, float seconds, const Color& c) {
-    GameObject* ring = e.createObject("ring", parent);
-    ring->addComponent<platform::MeshRenderer>("ring", platform::Material::additive(c));
-    auto* anim = ring->addComponent<platform::Animation>();
-    platform::AnimationClip clip(platform::WrapMode::Once);
-    clip.scale(0.f, 0.3f).scale(seconds, toScale);
-    clip.color(0.f, c).color(seconds, Color(c.r, c.g, c.b, 0.f));
-    anim->addClip("burst", std::move(clip));
-}
 
 }  // namespace
 
@@ -75,7 +53,7 @@ void ChainEffectContent::registerAll(Engine& engine) {
 
     engine.templates().add("shock", [](Engine& e) {
         GameObject* root = e.createObject("shock");
-        auto* sparks = burst(root, 18, 9.f, 0.12f, 0.35f, Color(0.75f, 0.85f, 1.f, 1.f));
+        auto* sparks = EffectParts::burst(root, 18, 9.f, 0.12f, 0.35f, Color(0.75f, 0.85f, 1.f, 1.f));
         sparks->stretch = 0.06f;
         sparks->texture = "spark";
         root->addComponent<csTimeDestroy>(0.6f);
@@ -103,18 +81,18 @@ void ChainEffectContent::registerAll(Engine& engine) {
 
     engine.templates().add("shock_color", [](Engine& e) {
         GameObject* root = e.createObject("shock_color");
-        burst(root, 30, 6.f, 0.4f, 0.5f, Color(1.f, 0.55f, 1.f, 1.f));
-        flashRing(e, root, 4.f, 0.4f, Color(1.f, 0.7f, 1.f, 0.9f));
+        EffectParts::burst(root, 30, 6.f, 0.4f, 0.5f, Color(1.f, 0.55f, 1.f, 1.f));
+        EffectParts::flashRing(e, root, 4.f, 0.4f, Color(1.f, 0.7f, 1.f, 0.9f));
         root->addComponent<csTimeDestroy>(1.f);
         return root;
     });
 
     engine.templates().add("BombExplosion", [](Engine& e) {
         GameObject* root = e.createObject("BombExplosion");
-        burst(root, 120, 15.f, 1.2f, 0.9f, Color(1.f, 0.95f, 0.85f, 1.f));
-        auto* embers = burst(root, 40, 8.f, 0.5f, 1.4f, Color(1.f, 0.55f, 0.2f, 1.f));
+        EffectParts::burst(root, 120, 15.f, 1.2f, 0.9f, Color(1.f, 0.95f, 0.85f, 1.f));
+        auto* embers = EffectParts::burst(root, 40, 8.f, 0.5f, 1.4f, Color(1.f, 0.55f, 0.2f, 1.f));
         embers->gravity = 2.f;
-        flashRing(e, root, 14.f, 0.5f, Color(1.f, 1.f, 1.f, 0.9f));
+        EffectParts::flashRing(e, root, 14.f, 0.5f, Color(1.f, 1.f, 1.f, 0.9f));
         auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
         boom->volume = 0.9f;
         root->addComponent<csTimeDestroy>(2.f);
@@ -123,11 +101,11 @@ void ChainEffectContent::registerAll(Engine& engine) {
 
     engine.templates().add("Meteor_explode", [](Engine& e) {
         GameObject* root = e.createObject("Meteor_explode");
-        auto* debris = burst(root, 36, 7.f, 0.45f, 1.2f, Color(0.55f, 0.47f, 0.4f, 1.f));
+        auto* debris = EffectParts::burst(root, 36, 7.f, 0.45f, 1.2f, Color(0.55f, 0.47f, 0.4f, 1.f));
         debris->additive = false;
         debris->texture = "circle";
         debris->drag = 1.f;
-        burst(root, 20, 4.f, 1.1f, 0.7f, Color(1.f, 0.7f, 0.35f, 0.8f));
+        EffectParts::burst(root, 20, 4.f, 1.1f, 0.7f, Color(1.f, 0.7f, 0.35f, 0.8f));
         auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
         boom->volume = 0.7f;
         root->addComponent<csTimeDestroy>(2.f);

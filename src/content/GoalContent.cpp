@@ -1,3 +1,4 @@
+#include "content/EffectParts.h"
 #include "content/GoalContent.h"
 
 #include <cmath>
@@ -198,30 +199,7 @@ GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, co
     return o;
 }
 
-ParticleSystem* burst(GameObject* o, int count, float speed, float size, float life, const Color& c) {
-    auto* ps = o->addComponent<ParticleSystem>(count + 8);
-    ps->looping = false;
-    ps->duration = 0.1f;
-    ps->rateOverTime = 0.f;
-    ps->burstCount = count;
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->lifetime = life;
-    ps->startColor = c;
-    ps->endSizeFactor = 0.3f;
-    ps->drag = 2.f;
-    return ps;
-}
 
-void flashRing(Engine& e, GameObject* parent, float toScale, float seconds, const Color& c) {
-    GameObject* ring = e.createObject("flash", parent);
-    ring->addComponent<platform::MeshRenderer>("ring", Material::additive(c));
-    auto* anim = ring->addComponent<platform::Animation>();
-    AnimationClip clip(WrapMode::Once);
-    clip.scale(0.f, 0.2f).scale(seconds, toScale);
-    clip.color(0.f, c).color(seconds, Color(c.r, c.g, c.b, 0.f));
-    anim->addClip("burst", std::move(clip));
-}
 
 AnimationClip pulse(float seconds, float amount, WrapMode mode = WrapMode::Once) {
     AnimationClip c(mode);
@@ -525,15 +503,15 @@ GameObject* makeDefanceCharge(Engine& e) {
 
 GameObject* makeBigExplosion(Engine& e, const char* name, const Color& fire, const Color& flash, float pitch) {
     GameObject* root = e.createObject(name);
-    burst(root, 90, 6.f, 0.9f, 1.1f, fire);
-    auto* sparks = burst(root, 40, 12.f, 0.18f, 0.8f, flash);
+    EffectParts::burst(root, 90, 6.f, 0.9f, 1.1f, fire, 0.3f);
+    auto* sparks = EffectParts::burst(root, 40, 12.f, 0.18f, 0.8f, flash, 0.3f);
     sparks->stretch = 0.06f;
     sparks->texture = "spark";
-    auto* smoke = burst(root, 24, 1.8f, 1.4f, 2.f, Color(0.3f, 0.28f, 0.3f, 0.4f));
+    auto* smoke = EffectParts::burst(root, 24, 1.8f, 1.4f, 2.f, Color(0.3f, 0.28f, 0.3f, 0.4f), 0.3f);
     smoke->additive = false;
     smoke->texture = "circle";
     smoke->endSizeFactor = 2.5f;
-    flashRing(e, root, 3.f, 0.45f, flash);
+    EffectParts::flashRing(e, root, 3.f, 0.45f, flash, 0.2f, "flash");
     auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
     boom->volume = 0.8f;
     boom->pitch = pitch;
@@ -543,22 +521,22 @@ GameObject* makeBigExplosion(Engine& e, const char* name, const Color& fire, con
 
 GameObject* makeShards(Engine& e, const char* name, const Color& c, int count) {
     GameObject* root = e.createObject(name);
-    auto* shards = burst(root, count, 9.f, 0.16f, 0.6f, c);
+    auto* shards = EffectParts::burst(root, count, 9.f, 0.16f, 0.6f, c, 0.3f);
     shards->stretch = 0.08f;
     shards->texture = "spark";
-    burst(root, 12, 2.f, 1.f, 0.3f, Color(c.r, c.g, c.b, 0.5f));
-    flashRing(e, root, 4.f, 0.3f, c);
+    EffectParts::burst(root, 12, 2.f, 1.f, 0.3f, Color(c.r, c.g, c.b, 0.5f), 0.3f);
+    EffectParts::flashRing(e, root, 4.f, 0.3f, c, 0.2f, "flash");
     root->addComponent<csTimeDestroy>(1.2f);
     return root;
 }
 
 GameObject* makeJellyDestroy(Engine& e) {
     GameObject* root = e.createObject("jelly_destroy");
-    auto* goo = burst(root, 36, 5.f, 0.45f, 0.9f, Color(0.3f, 0.95f, 0.75f, 0.7f));
+    auto* goo = EffectParts::burst(root, 36, 5.f, 0.45f, 0.9f, Color(0.3f, 0.95f, 0.75f, 0.7f), 0.3f);
     goo->additive = false;
     goo->texture = "circle";
     goo->gravity = 4.f;
-    burst(root, 16, 2.f, 0.9f, 0.4f, Color(0.5f, 1.f, 0.9f, 0.5f));
+    EffectParts::burst(root, 16, 2.f, 0.9f, 0.4f, Color(0.5f, 1.f, 0.9f, 0.5f), 0.3f);
     auto* pop = root->addComponent<platform::AudioSource>("jelly_pop", false, true);
     pop->volume = 0.8f;
     root->addComponent<csTimeDestroy>(1.5f);

@@ -1,3 +1,4 @@
+#include "content/EffectParts.h"
 #include "content/SphereContent.h"
 
 #include "effects/csTimeDestroy.h"
@@ -29,16 +30,6 @@ platform::Material sphereMaterial() {
     return m;
 }
 
-// A ring that flashes out from the centre and fades.
-void addRing(Engine& e, GameObject* parent, float toScale, float seconds, const Color& c) {
-    GameObject* ring = e.createObject("ring", parent);
-    ring->addComponent<platform::MeshRenderer>("ring", platform::Material::additive(c));
-    auto* anim = ring->addComponent<platform::Animation>();
-    platform::AnimationClip clip(platform::WrapMode::Once);
-    clip.scale(0.f, 0.3f).scale(seconds, toScale);
-    clip.color(0.f, c).color(seconds, Color(c.r, c.g, c.b, 0.f));
-    anim->addClip("burst", std::move(clip));
-}
 
 }  // namespace
 
@@ -97,7 +88,7 @@ void SphereContent::registerAll(Engine& engine) {
         sparks->startSize = 0.12f;
         sparks->stretch = 0.08f;
         sparks->texture = "spark";
-        addRing(e, root, 3.5f, 0.35f, Color(1.f, 1.f, 1.f, 0.8f));
+        EffectParts::flashRing(e, root, 3.5f, 0.35f, Color(1.f, 1.f, 1.f, 0.8f));
         root->addComponent<csTimeDestroy>(1.2f);
         return root;
     });
