@@ -14,6 +14,7 @@
 #include "level/csMine.h"
 #include "level/csMineLevel.h"
 #include "level/csShooting.h"
+#include "platform/Animation.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
@@ -179,10 +180,21 @@ GameObject* makeAsteroidBelt(Engine& e) {
         const float a = -1.25f + 2.5f * static_cast<float>(k) / 69.f + 0.03f * (u(rng) - 0.5f);
         const float r = 380.f + 60.f * u(rng);
         const Vec3 at(r * std::sin(a), 40.f + 40.f * (u(rng) - 0.5f) + 25.f * std::cos(a * 2.f), r * std::cos(a) * 0.9f + 60.f);
+        // Darker and greyer than the drifting rocks of the bonus level: far away, and
+        // never to be taken for an orange sphere on the track in front of them.
+        const float grey = 0.22f + 0.06f * u(rng);
+        Material far = Material::lit(Color(grey + 0.03f, grey + 0.01f, grey, 1.f));
+        far.setFloat("_Glossiness", 0.05f);
         GameObject* rock = meshChild(e, "rock_" + std::to_string(k), root, "asteroid_" + std::to_string(k % 5 + 1),
-                                     rockMaterial(0.03f * static_cast<float>(k % 3)), at, Vec3(3.f + 9.f * u(rng)));
+                                     std::move(far), at, Vec3(3.f + 9.f * u(rng)));
         rock->transform().setLocalRotation(platform::EulerDegrees(360.f * u(rng), 360.f * u(rng), 360.f * u(rng)));
     }
+    // The belt drifts: a slow sway round the player, a few degrees over two minutes.
+    auto* drift = root->addComponent<platform::Animation>();
+    platform::AnimationClip sway(platform::WrapMode::PingPong);
+    sway.smooth = true;
+    sway.rotation(0.f, platform::kIdentity).rotation(120.f, platform::EulerDegrees(0.f, 7.f, 0.f));
+    drift->addClip("drift", sway);
     return root;
 }
 
