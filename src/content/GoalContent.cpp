@@ -453,7 +453,7 @@ GameObject* makeDefence(Engine& e) {
     // An emitter on the ship's nose that keeps turned at the chain.
     GameObject* origin = e.createObject("defance_origin", root);
     origin->transform().setLocalPosition(Vec3(0.f, 0.55f, 2.2f));
-    meshChild(e, "barrel", origin, "cylinder", Material::lit(Color(0.45f, 0.5f, 0.6f), 0.05f), Vec3(0.f, 0.f, 0.5f),
+    meshChild(e, "barrel", origin, "cylinder", Material::lit(Color(0.26f, 0.29f, 0.37f), 0.05f), Vec3(0.f, 0.f, 0.5f),
               Vec3(0.25f, 1.f, 0.25f))
         ->transform()
         .setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
