@@ -160,8 +160,8 @@ void paintBall(platform::RenderWorld& w, const std::string& name) {
             const float cover = std::clamp((1.f - r) * 0.94f / px + 0.5f, 0.f, 1.f);
             const Vec3 n(p.x / 0.94f, p.y / 0.94f, std::sqrt(std::max(0.f, 1.f - r * r)));
             const float diffuse = 0.55f + 0.45f * std::max(glm::dot(n, light), 0.f);
-            const float spec = std::pow(std::max(glm::dot(glm::normalize(light + Vec3(0.f, 0.f, 1.f)), n), 0.f), 40.f);
-            const float v = std::clamp(diffuse + spec * 0.6f, 0.f, 1.f);
+            const float shine = std::pow(std::max(glm::dot(glm::normalize(light + Vec3(0.f, 0.f, 1.f)), n), 0.f), 40.f);
+            const float v = std::clamp(diffuse + shine * 0.6f, 0.f, 1.f);
             std::uint8_t* o = t.pixel(x, y);
             o[0] = o[1] = o[2] = static_cast<std::uint8_t>(v * 255.f);
             o[3] = static_cast<std::uint8_t>(cover * 255.f);

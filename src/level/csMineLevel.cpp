@@ -45,10 +45,10 @@ bool csMineLevel::parseMine(const std::string& description, MineSpec& out, std::
         error = "no \"@\" between the mine model and its colors";
         return false;
     }
-    MineSpec spec;
-    spec.model = description.substr(0, at);
-    spec.colors = description.substr(at + 1);
-    const std::vector<std::string> entries = split(spec.colors, ',');
+    MineSpec layout;
+    layout.model = description.substr(0, at);
+    layout.colors = description.substr(at + 1);
+    const std::vector<std::string> entries = split(layout.colors, ',');
     int first = 0;
     if (!toInt(entries[0], first)) {
         error = "\"" + entries[0] + "\" is not a whole number";
@@ -59,15 +59,15 @@ bool csMineLevel::parseMine(const std::string& description, MineSpec& out, std::
             error = "a random mine (\"0\") needs its sphere count";
             return false;
         }
-        if (!toInt(entries[1], spec.count)) {
+        if (!toInt(entries[1], layout.count)) {
             error = "the sphere count \"" + entries[1] + "\" is not a whole number";
             return false;
         }
-        if (spec.count < 1) {
+        if (layout.count < 1) {
             error = "the sphere count " + entries[1] + " leaves the mine without spheres";
             return false;
         }
-        spec.random = true;
+        layout.random = true;
     } else {
         for (const std::string& e : entries) {
             int id = 0;
@@ -80,10 +80,10 @@ bool csMineLevel::parseMine(const std::string& description, MineSpec& out, std::
                 error = "color id " + e + " is not one of 1 to 6";
                 return false;
             }
-            spec.ids.push_back(id);
+            layout.ids.push_back(id);
         }
     }
-    out = std::move(spec);
+    out = std::move(layout);
     return true;
 }
 
@@ -106,36 +106,36 @@ bool csMineLevel::buildMine(int i, const std::string& description, platform::Log
                        static_cast<int>(Mine_list.size()), " mine(s) in play");
         return false;
     };
-    MineSpec spec;
+    MineSpec layout;
     std::string error;
-    if (!parseMine(description, spec, error)) return fail(error);
-    log.writeParts("MINE ", spec.model, " @ ", spec.colors);
+    if (!parseMine(description, layout, error)) return fail(error);
+    log.writeParts("MINE ", layout.model, " @ ", layout.colors);
 
     auto& rnd = engine().random();
     const float x = static_cast<float>(rnd.Range(-25, 25));
     const float y = static_cast<float>(rnd.Range(-25, 25));
     const float z = static_cast<float>(i - path_count) * 75.f;
     const platform::Quat rot = platform::AngleAxisDegrees(static_cast<float>(rnd.Range(-45, 45)), platform::kUp);
-    GameObject* mine = engine().instantiate("mines/Mine_" + spec.model, Vec3(x, y, z), rot);
-    if (!mine) return fail("no mine model \"" + spec.model + "\"");
+    GameObject* mine = engine().instantiate("mines/Mine_" + layout.model, Vec3(x, y, z), rot);
+    if (!mine) return fail("no mine model \"" + layout.model + "\"");
     curve_path* track = mine->getComponent<curve_path>();
     if (!track) {
         engine().destroy(mine);
         return fail("the mine model has no track");
     }
-    const int spheres = spec.random ? spec.count : static_cast<int>(spec.ids.size());
+    const int spheres = layout.random ? layout.count : static_cast<int>(layout.ids.size());
     if (spheres > track->capacity) {
         engine().destroy(mine);
         return fail(std::to_string(spheres) + " spheres do not fit on a mine of " + std::to_string(track->capacity));
     }
     track->speed = track->t_speed = 0.f;
-    if (spec.random) {
+    if (layout.random) {
         const Level* level = LevelShared::currentLevel();
         const int range = level ? level->Color_Range : 3;
         track->ColorSequence.clear();
-        for (int k = 0; k < spec.count; ++k) track->ColorSequence.push_back(rnd.Range(1, range + 1));
+        for (int k = 0; k < layout.count; ++k) track->ColorSequence.push_back(rnd.Range(1, range + 1));
     } else {
-        track->ColorSequence = spec.ids;
+        track->ColorSequence = layout.ids;
     }
     track->FeedTrack();
 

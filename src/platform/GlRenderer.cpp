@@ -80,19 +80,19 @@ vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 param
     vec3 v = normalize(uEye - world);
     float gloss = params.x;
     vec3 diffuse = uAmbient;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float shininess = mix(8.0, 90.0, gloss);
     for (int i = 0; i < 3; ++i) {
         float nl = max(dot(n, uLightDir[i]), 0.0);
         diffuse += uLightColor[i] * nl;
         vec3 h = normalize(uLightDir[i] + v);
-        spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.55 * step(0.0, nl);
+        specular += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.55 * step(0.0, nl);
     }
     // Clamped: a normal a hair longer than 1 must not make pow() of a negative (NaN).
     float fresnel = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), params.z);
     // The rim is a lighter tint of the surface's own color, so each color keeps its identity.
     vec3 rim = mix(base, vec3(1.0), 0.35) * params.y * fresnel;
-    vec3 c = base * diffuse + spec + rim + emission;
+    vec3 c = base * diffuse + specular + rim + emission;
     if (uMode == 2) {
         float a = clamp(alpha + fresnel * 0.45 * params.y, 0.0, 1.0);
         return vec4(c * a, a);

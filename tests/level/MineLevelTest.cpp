@@ -254,17 +254,17 @@ TEST(MineLevel, TutorialIsPlayedInItsGuidedOrderAndStoresItsCompletion) {
 }
 
 TEST(MineLevel, ParseMineReadsTheGrammar) {
-    csMineLevel::MineSpec spec;
+    csMineLevel::MineSpec layout;
     std::string error;
-    ASSERT_TRUE(csMineLevel::parseMine("9@0,12,x", spec, error));
-    EXPECT_EQ(spec.model, "9");
-    EXPECT_TRUE(spec.random);
-    EXPECT_EQ(spec.count, 12);
-    ASSERT_TRUE(csMineLevel::parseMine("12@6,5,4", spec, error));
-    EXPECT_EQ(spec.model, "12");
-    EXPECT_EQ(spec.ids, (std::vector<int>{6, 5, 4}));
+    ASSERT_TRUE(csMineLevel::parseMine("9@0,12,x", layout, error));
+    EXPECT_EQ(layout.model, "9");
+    EXPECT_TRUE(layout.random);
+    EXPECT_EQ(layout.count, 12);
+    ASSERT_TRUE(csMineLevel::parseMine("12@6,5,4", layout, error));
+    EXPECT_EQ(layout.model, "12");
+    EXPECT_EQ(layout.ids, (std::vector<int>{6, 5, 4}));
     for (const char* bad : {"", "3", "@", "3@", "3@0,", "3@-1", "3@1,2,", "3@0,-4", "3@1 ,2"})
-        EXPECT_FALSE(csMineLevel::parseMine(bad, spec, error)) << bad;
+        EXPECT_FALSE(csMineLevel::parseMine(bad, layout, error)) << bad;
 }
 
 }  // namespace
