@@ -668,6 +668,9 @@ Routine LevelManager::crt_ClosePauseScreen() {
 // --- outcome -----------------------------------------------------------------------------------
 
 Routine LevelManager::crt_WinAct() {
+    // The goal panels have nothing left to count.
+    show(GateInfo_obj, false);
+    show(RocketInfo_obj, false);
     if (!dPauseSphere.empty()) dPauseSphere.raise();
     if (_Lord) _Lord->actRoute(0);
     co_await wait(1.5f);
