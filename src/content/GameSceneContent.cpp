@@ -8,6 +8,7 @@
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
 #include "input/csClick.h"
+#include "input/csDesktopControls.h"
 #include "level/LevelManager.h"
 #include "level/csLord.h"
 #include "level/csPlayer.h"
@@ -395,6 +396,7 @@ void GameSceneContent::build(Engine& e) {
     click->Controler_obj = controller;
     click->cam = camObj->getComponent<Camera>();
     click->Headset_Control = headsetControl;
+    if (!headsetControl) clickObj->addComponent<csDesktopControls>();
     click->rimg_Shoot = gunColor->getComponent<UIImage>();
     click->anmShoot = gunColor->getComponent<Animation>();
 }
