@@ -374,10 +374,9 @@ struct Physics::Impl {
 
     // Takes up the object's transform; false when it did not change (or is unusable).
     bool sample(Entry& e) {
-        const Transform& t = e.object->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        const Vec3 s = t.lossyScale();
+        Vec3 p, s;
+        Quat q;
+        e.object->transform().worldPose(p, q, s);
         if (e.sampled && p == e.pos && q == e.rot && s == e.scale) return false;
         if (!finite(p) || !usable(q) || !finite(s)) {
             if (!e.badPoseLogged)

@@ -31,6 +31,20 @@ Vec3 Transform::lossyScale() const {
     return localScale_;
 }
 
+void Transform::worldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    Vec3 p = localPosition_;
+    Quat q = localRotation_;
+    Vec3 s = localScale_;
+    for (const Transform* a = parent(); a; a = a->parent()) {
+        p = a->localPosition_ + a->localRotation_ * (a->localScale_ * p);
+        q = a->localRotation_ * q;
+        s = a->localScale_ * s;
+    }
+    position = p;
+    rotation = q;
+    scale = s;
+}
+
 void Transform::setPosition(const Vec3& p) {
     if (const Transform* par = parent()) localPosition_ = par->inverseTransformPoint(p);
     else localPosition_ = p;

@@ -29,6 +29,9 @@ public:
     void setRotation(const Quat& q);
     void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
 
+    // position(), rotation() and lossyScale() in one walk up the parent chain.
+    void worldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
+
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 up() const { return rotation() * kUp; }
     Vec3 right() const { return rotation() * kRight; }

@@ -237,6 +237,20 @@ TEST_F(EngineTest, TransformWorldAndLocal) {
     EXPECT_NEAR(child->transform().position().z, 4.f, 1e-5);
     EXPECT_NEAR(child->transform().localScale().x, 2.f, 1e-5);
 
+    // The one-walk pose agrees with the three separate reads, non-uniform scales included.
+    auto* deep = engine.createObject("d", child);
+    child->setParent(parent);
+    child->transform().setLocalScale(Vec3(1.f, 3.f, 0.5f));
+    child->transform().setLocalRotation(AngleAxisDegrees(30, Vec3(1, 1, 0)));
+    deep->transform().setLocalPosition(Vec3(1, 2, 3));
+    deep->transform().setLocalRotation(AngleAxisDegrees(-50, kRight));
+    Vec3 p, sc;
+    Quat q;
+    deep->transform().worldPose(p, q, sc);
+    EXPECT_NEAR(glm::length(p - deep->transform().position()), 0.f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(q, deep->transform().rotation())), 1.f, 1e-5f);
+    EXPECT_NEAR(glm::length(sc - deep->transform().lossyScale()), 0.f, 1e-5f);
+
     auto* looker = engine.createObject("l");
     looker->transform().lookAt(Vec3(0, 0, -5));
     const Vec3 f = looker->transform().forward();
