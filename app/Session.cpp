@@ -151,6 +151,13 @@ bool Session::afterFrame() {
     if (csMainMenu_2::quit_requested) return false;
     if (options_.frames && outcome_.frames >= *options_.frames) return false;
     if (options_.maxSeconds && outcome_.gameSeconds >= *options_.maxSeconds) return false;
+    // A level text the level refused sends the run to the menu within the first frame,
+    // before the level was ever seen running.
+    if (playingLevel_ && !levelSeen_ && e.scenes().activeName() != "GameScene") {
+        outcome_.result = "error";
+        exitCode_ = 3;
+        return false;
+    }
     // A level run is over once the level scene has been left.
     if (playingLevel_ && levelSeen_ && e.scenes().activeName() != "GameScene") return false;
     return true;

@@ -1,0 +1,63 @@
+// The real binary's answers to bad input: each is a clear message and an exit code, and
+// a refused level text still gives a report.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "platform/TempDir.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;  // stdout and stderr together
+};
+
+Outcome run(const std::string& args) {
+    const std::string cmd = std::string(QUELLIX_BINARY) + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLineRunTest, BadInputIsReportedWithItsExitCode) {
+    quellix::testing::TempDir dir;
+    const std::string data = " --data-dir '" + dir.path().string() + "'";
+    const std::string script = (dir / "script.txt").string();
+    std::ofstream(script) << "at 0 aim sphere 0 0\nat soon trigger\n";
+    const struct {
+        std::string args;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"--bogus", 2, "unknown option \"--bogus\""},
+        {"--headless --frames -3", 2, "--frames"},
+        {"--headless --level-json '{\"Level_type\":1}' --input-script '" + script + "'" + data, 2, "line 2:"},
+        {"--headless --report --max-seconds 5 --level-json 'not a level'" + data, 3, "\"result\":\"error\""},
+        {"--headless --report --max-seconds 5 --level-json ''" + data, 3, "\"result\":\"error\""},
+        {"--headless --report --level-file /nonexistent/level.json" + data, 3, "cannot read the level file"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(CommandLineRunTest, HeadlessFramesRunAndExitCleanly) {
+    quellix::testing::TempDir dir;
+    const Outcome r = run("--headless --frames 30 --report --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("\"frames\":30"), std::string::npos) << r.out;
+}
+
+}  // namespace
