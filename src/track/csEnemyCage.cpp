@@ -10,23 +10,11 @@
 
 namespace quellix {
 
-namespace {
-// A sphere of the chain away from both ends, drawn from the spheres in scene order;
-// null when there are fewer than two.
-csSphere* chooseSphere(platform::Engine& e) {
-    const std::vector<GameObject*> balls = e.findAllByTag("ball");
-    const int n = static_cast<int>(balls.size());
-    if (n < 2) return nullptr;
-    const int k = n == 2 ? 1 : e.random().Range(1, n - 1);
-    return balls[static_cast<std::size_t>(k)]->getComponent<csSphere>();
-}
-}  // namespace
-
 void csEnemyCage::Start() {
     if (Cage_geo) Cage_geo->setActive(!ToggleCage);
     if (ToggleCage_geo) ToggleCage_geo->setActive(ToggleCage);
     if (target) return;
-    csSphere* s = chooseSphere(engine());
+    csSphere* s = csSphere::ChooseHazardTarget(engine());
     if (!s || s->inCage) {
         engine().destroy(&gameObject());
         return;

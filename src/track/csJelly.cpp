@@ -12,16 +12,6 @@
 namespace quellix {
 
 namespace {
-// A sphere of the chain away from both ends, drawn from the spheres in scene order;
-// null when there are fewer than two.
-csSphere* chooseSphere(platform::Engine& e) {
-    const std::vector<GameObject*> balls = e.findAllByTag("ball");
-    const int n = static_cast<int>(balls.size());
-    if (n < 2) return nullptr;
-    const int k = n == 2 ? 1 : e.random().Range(1, n - 1);
-    return balls[static_cast<std::size_t>(k)]->getComponent<csSphere>();
-}
-
 GameObject* objectOf(const Handle<csSphere>& s) { return s ? &s->gameObject() : nullptr; }
 }  // namespace
 
@@ -37,7 +27,7 @@ void csJelly::OnDisable() {
 
 void csJelly::Start() {
     if (target) return;
-    csSphere* s = chooseSphere(engine());
+    csSphere* s = csSphere::ChooseHazardTarget(engine());
     if (!s || s->inJelly) {
         engine().destroy(&gameObject());
         return;

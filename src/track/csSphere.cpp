@@ -562,4 +562,12 @@ platform::Routine csSphere::crt_color_shock(float shock_time, Handle<GameObject>
     if (target) engine().instantiate("shock_color", target->transform().position());
 }
 
+csSphere* csSphere::ChooseHazardTarget(platform::Engine& e) {
+    const std::vector<GameObject*> balls = e.findAllByTag("ball");
+    const int n = static_cast<int>(balls.size());
+    if (n < 2) return nullptr;
+    const int k = n == 2 ? 1 : e.random().Range(1, n - 1);
+    return balls[static_cast<std::size_t>(k)]->getComponent<csSphere>();
+}
+
 }  // namespace quellix

@@ -79,6 +79,9 @@ public:
     void DestroySphere(bool explosion);
     void Explode(bool explosion);
     void ExplodeTimed(float time);
+    // The sphere a cage or jelly flies to: one away from both ends of the chain, drawn
+    // from the spheres in scene order; null when there are fewer than two.
+    static csSphere* ChooseHazardTarget(platform::Engine& e);
     void DestroyTimed(float time);
     void BallColor();
     void getNeighbors();
