@@ -1,6 +1,7 @@
 // The chain's hot paths: one physics step plus one frame of a rolling chain of 50, 200
 // and 1000 spheres, a click that destroys a run in a 200-sphere chain, and the pointer's
 // ray into that chain. Heap allocations are counted by a global operator new.
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,8 +22,6 @@
 #include "track/curve_path.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 using namespace quellix;
 using platform::Vec3;
@@ -129,20 +128,5 @@ void BM_PointerRayIntoChain(benchmark::State& state) {
 BENCHMARK(BM_PointerRayIntoChain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // A running track level: a whole level played by the built-in player, and one frame of a
 // level with a 200-sphere chain on its track.
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,8 +17,6 @@
 #include "track/curve_path.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 using quellix::LevelShared;
 
@@ -91,13 +90,5 @@ void BM_FrameOfLevelWith200Spheres(benchmark::State& state) {
 BENCHMARK(BM_FrameOfLevelWith200Spheres)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // none leaves until clicked), and a shooting level with 20 spheres in flight. Heap
 // allocations are counted by a global operator new; the belt's frames are split into
 // those that lay a new asteroid (making an object allocates) and the steady ones.
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,8 +19,6 @@
 #include "track/csSphere.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 using namespace quellix;
 
@@ -99,20 +98,5 @@ void BM_ShootingFrameWith20InFlight(benchmark::State& state) {
 BENCHMARK(BM_ShootingFrameWith20InFlight)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

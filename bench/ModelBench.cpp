@@ -1,4 +1,5 @@
 // Hot paths of the shared model: raising an event, reading a level text.
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,8 +11,6 @@
 #include "platform/Engine.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 struct Counter {
     int hits = 0;
@@ -49,13 +48,5 @@ void BM_ReadLevelText(benchmark::State& state) {
 BENCHMARK(BM_ReadLevelText);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -25,22 +25,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 const Color kAccent(0.35f, 0.85f, 1.f, 1.f);
 
-void smoothNormals(MeshData& m) {
-    for (auto& v : m.vertices) v.normal = Vec3(0.f);
-    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        auto& a = m.vertices[m.indices[i]];
-        auto& b = m.vertices[m.indices[i + 1]];
-        auto& c = m.vertices[m.indices[i + 2]];
-        const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-        a.normal += n;
-        b.normal += n;
-        c.normal += n;
-    }
-    for (auto& v : m.vertices) {
-        const float l = glm::length(v.normal);
-        v.normal = l > 1e-9f ? v.normal / l : Vec3(0.f, 1.f, 0.f);
-    }
-}
 
 // The fuselage: a body of revolution along z, flattened to half its width in height,
 // from a blunt tail (where the engines sit) to a pointed nose.
@@ -68,7 +52,7 @@ MeshData fuselage() {
     const auto centre = static_cast<std::uint32_t>(m.vertices.size());
     m.vertices.push_back({Vec3(0.f, 0.f, -kLength * 0.5f), Vec3(0.f), platform::Vec2(0.f)});
     for (std::uint32_t a = 0; a < static_cast<std::uint32_t>(kAround); ++a) m.indices.insert(m.indices.end(), {centre, a + 1, a});
-    smoothNormals(m);
+    m.computeSmoothNormals();
     return m;
 }
 

@@ -39,22 +39,6 @@ float lumpNoise(const Vec3& p, std::uint32_t seed) {
     return sum / 5.25f;  // about -1..1
 }
 
-void computeNormals(MeshData& m) {
-    for (auto& v : m.vertices) v.normal = Vec3(0.f);
-    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        auto& a = m.vertices[m.indices[i]];
-        auto& b = m.vertices[m.indices[i + 1]];
-        auto& c = m.vertices[m.indices[i + 2]];
-        const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-        a.normal += n;
-        b.normal += n;
-        c.normal += n;
-    }
-    for (auto& v : m.vertices) {
-        const float l = glm::length(v.normal);
-        v.normal = l > 1e-9f ? v.normal / l : kUp;
-    }
-}
 
 }  // namespace
 
@@ -234,6 +218,23 @@ MeshData MeshData::tube(const std::vector<Vec3>& points, float radius, int sides
     return m;
 }
 
+void MeshData::computeSmoothNormals() {
+    for (auto& v : vertices) v.normal = Vec3(0.f);
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        auto& a = vertices[indices[i]];
+        auto& b = vertices[indices[i + 1]];
+        auto& c = vertices[indices[i + 2]];
+        const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        a.normal += n;
+        b.normal += n;
+        c.normal += n;
+    }
+    for (auto& v : vertices) {
+        const float l = glm::length(v.normal);
+        v.normal = l > 1e-9f ? v.normal / l : kUp;
+    }
+}
+
 MeshData MeshData::rock(std::uint32_t seed, float roughness, int slices, int stacks) {
     MeshData m = sphere(slices, stacks);
     for (auto& v : m.vertices) {
@@ -242,7 +243,7 @@ MeshData MeshData::rock(std::uint32_t seed, float roughness, int slices, int sta
         v.position = dir * 0.5f * k;
     }
     // The seam column shares positions with the first column, so it stays closed.
-    computeNormals(m);
+    m.computeSmoothNormals();
     return m;
 }
 

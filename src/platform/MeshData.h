@@ -28,6 +28,8 @@ public:
 
     // Radius of the smallest origin-centred sphere that holds every vertex.
     float boundingRadius() const;
+    // Each vertex's normal becomes the area-weighted mean of its triangles' normals.
+    void computeSmoothNormals();
 
     // --- generators; every one is centred on the origin --------------------------------
     // Unit-diameter sphere (radius 0.5), like the built-in "sphere".
