@@ -7,6 +7,8 @@
 
 namespace quellix {
 
+void csAutoDestroy::OnEnable() { age_ = 0.f; }
+
 void csAutoDestroy::Start() {
     std::vector<platform::AudioSource*> sources;
     gameObject().getComponentsInChildren(sources);
@@ -19,7 +21,10 @@ void csAutoDestroy::Start() {
 void csAutoDestroy::LateUpdate() {
     age_ += engine().time().deltaTime();
     if (age_ < maxLifetime && stillPlaying()) return;
-    engine().destroy(&gameObject());
+    if (keepForReplay)
+        gameObject().setActive(false);
+    else
+        engine().destroy(&gameObject());
 }
 
 bool csAutoDestroy::stillPlaying() const {

@@ -6,6 +6,10 @@
 //
 // Timing: the sources and emitters are gathered in Start and checked in LateUpdate, after
 // the particle systems have simulated the frame.
+//
+// With keepForReplay the finished effect is deactivated instead of destroyed, so whoever
+// made it can play it again by activating it (its sources play on enable) without
+// building it anew; its age starts over each time it is enabled.
 #include <vector>
 
 #include "platform/Component.h"
@@ -21,8 +25,10 @@ namespace quellix {
 class csAutoDestroy : public platform::Component {
 public:
     float maxLifetime = 10.f;
+    bool keepForReplay = false;
 
 protected:
+    void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
 

@@ -1,5 +1,6 @@
 #include "level/csLord.h"
 
+#include "effects/csAutoDestroy.h"
 #include "level/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/AudioSource.h"
@@ -11,16 +12,30 @@ namespace quellix {
 
 using platform::Animation;
 
-namespace {
-// The length of the clip a sound template plays, made at the origin; 0 when it is missing.
-float playSoundTemplate(platform::Engine& e, const std::string& name) {
-    GameObject* o = e.instantiate(name);
-    if (!o) return 0.f;
+float csLord::playLine(const std::string& name) {
+    // A line said before is played again on the object made the first time: the Lord
+    // taunts every few seconds for a whole level.
+    GameObject* o = nullptr;
+    for (const auto& [said, line] : lines_)
+        if (said == name && line) o = line.get();
+    if (o) {
+        if (o->activeSelf()) {
+            if (auto* src = o->getComponentInChildren<platform::AudioSource>()) src->play();
+        } else {
+            o->setActive(true);
+        }
+    } else {
+        o = engine().instantiate(name);
+        if (!o) return 0.f;
+        if (auto* keep = o->getComponent<csAutoDestroy>()) {
+            keep->keepForReplay = true;
+            lines_.emplace_back(name, Handle<GameObject>(o));
+        }
+    }
     if (auto* src = o->getComponentInChildren<platform::AudioSource>())
-        if (const platform::SoundClip* c = e.sounds().clip(src->clip)) return c->length();
+        if (const platform::SoundClip* c = engine().sounds().clip(src->clip)) return c->length();
     return 0.f;
 }
-}  // namespace
 
 float csLord::clipLength(const std::string& clip) const {
     if (!Lord_geo) return 0.f;
@@ -31,7 +46,7 @@ float csLord::clipLength(const std::string& clip) const {
 void csLord::speak(const std::string& clip, const std::string& sound) {
     if (Lord_geo)
         if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade(clip, 0.5f);
-    playSoundTemplate(engine(), sound);
+    playLine(sound);
 }
 
 void csLord::Arive(int take) {
@@ -115,7 +130,7 @@ platform::Routine csLord::crt_Rout() {
     const int k = engine().random().Range(0, 4);
     if (Lord_geo)
         if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade(kClips[k], 0.5f);
-    take_length = playSoundTemplate(engine(), kSounds[k]);
+    take_length = playLine(kSounds[k]);
     co_await platform::wait(take_length - 0.5f);
     if (Lord_geo)
         if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade("fly", 0.5f);
@@ -152,7 +167,7 @@ platform::Routine csLord::crt_Lose() {
     co_await platform::wait(1.f);
     static const char* const kSounds[] = {"audio_I_Told_You_To_Bow", "audio_Universe_Will_Be_Mine",
                                           "audio_You_Waisted_My_Time", "audio_Muhuhaha", "audio_Muhuhaha2"};
-    playSoundTemplate(engine(), kSounds[engine().random().Range(0, 5)]);
+    playLine(kSounds[engine().random().Range(0, 5)]);
     co_await platform::wait(5.f);
 }
 

@@ -3,6 +3,8 @@
 // and, when its entrance line ends, opens play; roams between route points and taunts;
 // speaks and flees when the player wins, mocks the player when they lose.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -42,11 +44,14 @@ private:
     platform::Routine crt_Lose();
 
     void speak(const std::string& clip, const std::string& sound);
+    // Says a line (an "audio_" template) and gives its length; 0 when it is missing.
+    float playLine(const std::string& name);
     float clipLength(const std::string& clip) const;
 
     std::string lord_anm;
     std::string lord_audio;
     float take_length = 0.f;
+    std::vector<std::pair<std::string, Handle<GameObject>>> lines_;
     platform::Quat heading_{1.f, 0.f, 0.f, 0.f};
 };
 

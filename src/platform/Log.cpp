@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -9,27 +10,57 @@ void Log::write(std::string_view line) {
     if (echo_) {
         std::cerr << line << '\n';
     }
-    lines_.emplace_back(line);
-    while (lines_.size() > capacity_) lines_.pop_front();
+    if (ring_.size() < capacity_) {
+        ring_.emplace_back(line);
+        return;
+    }
+    ring_[oldest_].assign(line.data(), line.size());
+    oldest_ = (oldest_ + 1) % ring_.size();
 }
 
 bool Log::contains(std::string_view text) const {
-    for (const auto& l : lines_)
+    for (const auto& l : lines())
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
 std::size_t Log::count(std::string_view text) const {
     std::size_t n = 0;
-    for (const auto& l : lines_)
+    for (const auto& l : lines())
         if (l.find(text) != std::string::npos) ++n;
     return n;
 }
 
-std::string Log::formatNumber(double v) {
+void Log::clear() {
+    ring_.clear();
+    oldest_ = 0;
+}
+
+void Log::setCapacity(std::size_t n) {
+    capacity_ = std::max<std::size_t>(n, 1);
+    // Oldest first again, then the oldest beyond the new capacity dropped.
+    std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(oldest_), ring_.end());
+    oldest_ = 0;
+    if (ring_.size() > capacity_)
+        ring_.erase(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ring_.size() - capacity_));
+}
+
+void Log::appendInteger(std::string& s, long long v) {
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    s.append(buf, static_cast<std::size_t>(n));
+}
+
+void Log::appendUnsigned(std::string& s, unsigned long long v) {
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%llu", v);
+    s.append(buf, static_cast<std::size_t>(n));
+}
+
+void Log::appendNumber(std::string& s, double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    const int n = std::snprintf(buf, sizeof buf, "%g", v);
+    s.append(buf, static_cast<std::size_t>(std::min<int>(n, static_cast<int>(sizeof buf) - 1)));
 }
 
 }  // namespace quellix::platform

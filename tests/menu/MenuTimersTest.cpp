@@ -115,7 +115,8 @@ TEST_F(MenuTimersTest, RegenerationCases) {
         EXPECT_EQ(timers->txtPower->text(), std::to_string(c.wantPower));
         EXPECT_EQ(timers->txtGainPower_Time->text(), c.wantText);
         if (c.wantLog) {
-            EXPECT_EQ(engine.log().lines(), std::deque<std::string>{c.wantLog});
+            const auto lines = engine.log().lines();
+            EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), std::vector<std::string>{c.wantLog});
             EXPECT_EQ(stampOf(PlayerProgress::kPowerStamp), nowStamp(clock.now()));
         } else {
             EXPECT_TRUE(engine.log().lines().empty());

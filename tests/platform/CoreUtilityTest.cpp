@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/Color.h"
 #include "platform/Event.h"
@@ -123,6 +125,25 @@ TEST(LogTest, KeepsLinesInOrderAndFormatsParts) {
     log.setCapacity(2);
     log.write("fourth");
     EXPECT_EQ(log.lines().front(), "flag True / 1.5");
+}
+
+TEST(LogTest, FullRingKeepsTheNewestLinesInOrder) {
+    Log log;
+    log.setCapacity(3);
+    for (int i = 1; i <= 7; ++i) log.writeParts("line number ", i, " of a long run");
+    std::vector<std::string> kept(log.lines().begin(), log.lines().end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"line number 5 of a long run", "line number 6 of a long run",
+                                              "line number 7 of a long run"}));
+    EXPECT_EQ(log.count("line number"), 3u);
+    EXPECT_FALSE(log.contains("number 4 "));
+    // Shrinking a wrapped ring keeps the newest; growing it again keeps writing in order.
+    log.setCapacity(2);
+    log.setCapacity(4);
+    log.write("after");
+    kept.assign(log.lines().begin(), log.lines().end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"line number 6 of a long run", "line number 7 of a long run", "after"}));
+    log.writeParts("big ", 18446744073709551615ull, " small ", -42);
+    EXPECT_EQ(log.lines().back(), "big 18446744073709551615 small -42");
 }
 
 }  // namespace
