@@ -73,9 +73,11 @@ void BM_FrameOfLevelWith200Spheres(benchmark::State& state) {
     path->capacity = 200;
     path->FeedTrack();
     for (int i = 0; i < 72 * 10; ++i) e.runFrame(1.f / 72.f);  // rolled in and warmed up
-    // Crawl, so the chain is still whole when the measurement ends.
+    // Crawl, so the chain is still whole when the measurement ends, for four minutes in which
+    // the Lord roams and taunts and the wave scheduler keeps trying: everything the level
+    // does while nobody plays has then happened once.
     path->track_speed = path->t_speed = 0.05f;
-    for (int i = 0; i < 72 * 2; ++i) e.runFrame(1.f / 72.f);
+    for (int i = 0; i < 72 * 240; ++i) e.runFrame(1.f / 72.f);
     state.counters["spheres"] = static_cast<double>(path->Sphere_List.size());
     const long long before = g_allocations.load();
     long long frames = 0;

@@ -12,25 +12,44 @@ namespace quellix {
 
 using platform::Animation;
 
-float csLord::playLine(const std::string& name) {
-    // A line said before is played again on the object made the first time: the Lord
-    // taunts every few seconds for a whole level.
-    GameObject* o = nullptr;
+namespace {
+const char* const kTauntClips[] = {"faster_faster", "destry_him", "atack", "aaaarrr"};
+const char* const kTauntSounds[] = {"audio_Faster_Faster", "audio_Destroy_Him", "audio_Atack", "audio_Arrr"};
+}  // namespace
+
+// Lines said before are played again on the object made the first time: the Lord taunts
+// every few seconds for a whole level.
+GameObject* csLord::findLine(std::string_view name) const {
     for (const auto& [said, line] : lines_)
-        if (said == name && line) o = line.get();
-    if (o) {
-        if (o->activeSelf()) {
-            if (auto* src = o->getComponentInChildren<platform::AudioSource>()) src->play();
-        } else {
-            o->setActive(true);
-        }
-    } else {
-        o = engine().instantiate(name);
+        if (said == name && line) return line.get();
+    return nullptr;
+}
+
+GameObject* csLord::makeLine(std::string_view name) {
+    GameObject* o = engine().instantiate(std::string(name));
+    if (!o) return nullptr;
+    if (auto* keep = o->getComponent<csAutoDestroy>()) {
+        keep->keepForReplay = true;
+        lines_.emplace_back(std::string(name), Handle<GameObject>(o));
+    }
+    return o;
+}
+
+void csLord::prepareLine(std::string_view name) {
+    if (findLine(name)) return;
+    // Made silent and hidden: a source falls silent when disabled, before any voice starts.
+    if (GameObject* o = makeLine(name)) o->setActive(false);
+}
+
+float csLord::playLine(std::string_view name) {
+    GameObject* o = findLine(name);
+    if (!o) {
+        o = makeLine(name);
         if (!o) return 0.f;
-        if (auto* keep = o->getComponent<csAutoDestroy>()) {
-            keep->keepForReplay = true;
-            lines_.emplace_back(name, Handle<GameObject>(o));
-        }
+    } else if (o->activeSelf()) {
+        if (auto* src = o->getComponentInChildren<platform::AudioSource>()) src->play();
+    } else {
+        o->setActive(true);
     }
     if (auto* src = o->getComponentInChildren<platform::AudioSource>())
         if (const platform::SoundClip* c = engine().sounds().clip(src->clip)) return c->length();
@@ -59,6 +78,8 @@ void csLord::Arive(int take) {
     }
     take_length = clipLength(lord_anm);
     engine().log().writeParts(take_length);
+    // The taunts are said again and again; their objects are made now, before play.
+    for (const char* taunt : kTauntSounds) prepareLine(taunt);
     startRoutine(crt_Arivet());
 }
 
@@ -125,12 +146,10 @@ platform::Routine csLord::crt_Rout() {
     actRoute(index);
     co_await platform::wait(2.5f);
     route_state = 2;
-    static const char* const kClips[] = {"faster_faster", "destry_him", "atack", "aaaarrr"};
-    static const char* const kSounds[] = {"audio_Faster_Faster", "audio_Destroy_Him", "audio_Atack", "audio_Arrr"};
     const int k = engine().random().Range(0, 4);
     if (Lord_geo)
-        if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade(kClips[k], 0.5f);
-    take_length = playLine(kSounds[k]);
+        if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade(kTauntClips[k], 0.5f);
+    take_length = playLine(kTauntSounds[k]);
     co_await platform::wait(take_length - 0.5f);
     if (Lord_geo)
         if (auto* a = Lord_geo->getComponent<Animation>()) a->crossFade("fly", 0.5f);

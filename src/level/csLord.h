@@ -3,6 +3,7 @@
 // and, when its entrance line ends, opens play; roams between route points and taunts;
 // speaks and flees when the player wins, mocks the player when they lose.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,10 @@ private:
 
     void speak(const std::string& clip, const std::string& sound);
     // Says a line (an "audio_" template) and gives its length; 0 when it is missing.
-    float playLine(const std::string& name);
+    float playLine(std::string_view name);
+    void prepareLine(std::string_view name);
+    GameObject* findLine(std::string_view name) const;
+    GameObject* makeLine(std::string_view name);
     float clipLength(const std::string& clip) const;
 
     std::string lord_anm;

@@ -31,16 +31,24 @@ void setVisible(GameObject& o, bool v) {
 
 }  // namespace
 
+// Starting a clip then never allocates: a clip starts again and again in play.
+void Animation::reserveFor(State& s) {
+    s.targets.reserve(s.clip.tracks.size());
+    s.bases.reserve(s.clip.tracks.size());
+}
+
 void Animation::addClip(const std::string& name, AnimationClip clip) {
     if (const int i = find(name); i >= 0) {
         State& s = states_[static_cast<std::size_t>(i)];
         s.clip = std::move(clip);
+        reserveFor(s);
         if (s.enabled) start(s);
         return;
     }
     State s;
     s.name = name;
     s.clip = std::move(clip);
+    reserveFor(s);
     states_.push_back(std::move(s));
     if (defaultClip.empty()) defaultClip = name;
 }

@@ -100,6 +100,7 @@ private:
     int find(const std::string& name) const;
     State* state(const std::string& name, const char* action);
     void start(State& s);
+    static void reserveFor(State& s);
     void advance(State& s, float dt);
     float wrappedTime(const State& s) const;
     WrapMode modeOf(const State& s) const;

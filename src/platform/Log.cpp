@@ -11,6 +11,8 @@ void Log::write(std::string_view line) {
         std::cerr << line << '\n';
     }
     if (ring_.size() < capacity_) {
+        // Room for a bounded log is taken once, so that keeping a line does not grow it.
+        if (ring_.capacity() == 0) ring_.reserve(std::min(capacity_, kReserveLimit));
         ring_.emplace_back(line);
         return;
     }

@@ -94,7 +94,8 @@ private:
 
     std::vector<std::string> ring_;
     std::size_t oldest_ = 0;  // index in ring_ of the oldest line once the ring is full
-    std::size_t capacity_ = 200000;
+    static constexpr std::size_t kReserveLimit = 1 << 16;
+    std::size_t capacity_ = 50000;
     std::string scratch_;
     bool echo_ = false;
 };

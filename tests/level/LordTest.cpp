@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "content/GoalContent.h"
 #include "level/csLord.h"
 #include "platform/Animation.h"
+#include "platform/AudioSource.h"
 #include "support/LevelScene.h"
 #include "support/TemplateCounter.h"
 #include "track/csSphere.h"
@@ -81,6 +84,31 @@ TEST(LordTest, RoamsTheRoutePointsInOrderAndWrapsPastTheLast) {
     visited.resize(expected.size());
     EXPECT_EQ(visited, expected);
     EXPECT_GT(s.lm()->lord_position_list[0]->transform().position().z, 0.f) << "home is in front of the player";
+}
+
+TEST(LordTest, EveryTauntIsHeardOnALineMadeBeforePlay) {
+    LevelScene s(trackLevel(3));
+    const char* const taunts[] = {"audio_Faster_Faster", "audio_Destroy_Him", "audio_Atack", "audio_Arrr"};
+    std::vector<std::unique_ptr<TemplateCounter>> made;
+    for (const char* t : taunts) made.push_back(std::make_unique<TemplateCounter>(s.engine(), t));
+    csLord* lord = lordOf(s);
+    int heard = 0, before = lord->route_state;
+    for (float t = 0.f; t < 90.f; t += 1.f / 72.f) {
+        s.engine().runFrame(1.f / 72.f);
+        if (lord->route_state == 2 && before != 2) {
+            int playing = 0;
+            for (const char* name : taunts)
+                if (platform::GameObject* o = s.engine().findByName(name))
+                    if (auto* src = o->getComponentInChildren<platform::AudioSource>(); src && src->isPlaying())
+                        ++playing;
+            EXPECT_EQ(playing, 1) << "a taunt began at " << s.engine().time().time();
+            ++heard;
+        }
+        before = lord->route_state;
+    }
+    EXPECT_GE(heard, 5);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i]->count(), 0) << taunts[i] << " was made again instead of said again";
 }
 
 TEST(LordTest, TheLordGetsCloseToItsPointAndHoldsThere) {
