@@ -17,45 +17,72 @@ void main() {
 }
 )";
 
-// Bright pass straight from the full-size scene into the quarter-size buffer: a 4x4
-// box of taps covers the skipped pixels so small bright spheres are not missed.
-const char* kBrightFs = R"(#version 330 core
-in vec2 vUv;
-out vec4 outColor;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-uniform float uThreshold;
-void main() {
-    vec3 sum = vec3(0.0);
-    for (int y = -1; y <= 2; y += 1) for (int x = -1; x <= 2; x += 1) {
-        vec3 c = texture(uScene, vUv + (vec2(x, y) - 0.5) * uTexel).rgb;
-        // One bad pixel must not smear into a blurred square.
-        if (any(isnan(c)) || any(isinf(c))) c = vec3(0.0);
-        float l = max(c.r, max(c.g, c.b));
-        // Soft knee: only what passes the threshold glows, and it glows in its own color.
-        float k = clamp((l - uThreshold * 0.6) / (uThreshold * 0.8), 0.0, 1.0);
-        sum += c * k * k;
-    }
-    outColor = vec4(sum / 16.0, 1.0);
-}
-)";
-
-// One pass of 3x3 bilinear taps two texels apart: each tap averages four texels, so a
-// 6x6 neighbourhood at quarter size (a soft 24-pixel glow at full size) in nine reads.
-const char* kBlurFs = R"(#version 330 core
+// First step down, full size to half: the soft threshold, then a four-tap box of
+// bilinear reads (each one averages four pixels) weighted by 1 / (1 + brightness), so a
+// lone very bright pixel (a spark, a star, a pointer's tip) cannot dominate its block
+// and flicker as it moves from pixel to pixel.
+const char* kPrefilterFs = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
 uniform sampler2D uSource;
-uniform vec2 uTexel;
+uniform vec2 uTexel;       // of the source
+uniform vec4 uCurve;       // threshold, threshold - knee, 2 knee, 0.25 / knee
+vec3 passed(vec3 c) {
+    // One bad pixel must not smear into a glow.
+    if (any(isnan(c)) || any(isinf(c))) return vec3(0.0);
+    float l = max(c.r, max(c.g, c.b));
+    // Quadratic below the threshold, linear above: no visible edge where glow begins,
+    // and each highlight glows in its own color.
+    float soft = clamp(l - uCurve.y, 0.0, uCurve.z);
+    soft = soft * soft * uCurve.w;
+    return c * (max(soft, l - uCurve.x) / max(l, 1e-4));
+}
 void main() {
-    vec3 c = vec3(0.0);
+    vec3 sum = vec3(0.0);
     float wsum = 0.0;
-    for (int y = -1; y <= 1; ++y) for (int x = -1; x <= 1; ++x) {
-        float w = (x == 0 ? 2.0 : 1.0) * (y == 0 ? 2.0 : 1.0);
-        c += texture(uSource, vUv + vec2(x, y) * 2.0 * uTexel).rgb * w;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -1.0 : 1.0, (i & 2) == 0 ? -1.0 : 1.0);
+        vec3 c = passed(texture(uSource, vUv + o * uTexel).rgb);
+        float w = 1.0 / (1.0 + max(c.r, max(c.g, c.b)));
+        sum += c * w;
         wsum += w;
     }
-    outColor = vec4(c / wsum, 1.0);
+    outColor = vec4(sum / wsum, 1.0);
+}
+)";
+
+// Further steps down, each to half the size: thirteen bilinear reads in overlapping
+// boxes, a smooth kernel that keeps a one-texel light round instead of square.
+const char* kDownFs = R"(#version 330 core
+in vec2 vUv;
+out vec4 outColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;       // of the source
+vec3 at(float x, float y) { return texture(uSource, vUv + vec2(x, y) * uTexel).rgb; }
+void main() {
+    vec3 c = at(0.0, 0.0) * 0.125;
+    c += (at(-1.0, -1.0) + at(1.0, -1.0) + at(-1.0, 1.0) + at(1.0, 1.0)) * 0.125;
+    c += (at(-2.0, 0.0) + at(2.0, 0.0) + at(0.0, -2.0) + at(0.0, 2.0)) * 0.0625;
+    c += (at(-2.0, -2.0) + at(2.0, -2.0) + at(-2.0, 2.0) + at(2.0, 2.0)) * 0.03125;
+    outColor = vec4(c, 1.0);
+}
+)";
+
+// Back up one size: a 3x3 tent over the smaller level, added to this level's own
+// (narrower) glow, so the result holds both a tight halo and a wide soft one.
+const char* kUpFs = R"(#version 330 core
+in vec2 vUv;
+out vec4 outColor;
+uniform sampler2D uSource;   // the smaller level
+uniform sampler2D uLevel;    // this size's own step down
+uniform vec2 uTexel;         // of the smaller level
+uniform float uWide;         // weight of the wide glow against the tight one
+vec3 at(float x, float y) { return texture(uSource, vUv + vec2(x, y) * uTexel).rgb; }
+void main() {
+    vec3 wide = at(0.0, 0.0) * 4.0;
+    wide += (at(-1.0, 0.0) + at(1.0, 0.0) + at(0.0, -1.0) + at(0.0, 1.0)) * 2.0;
+    wide += at(-1.0, -1.0) + at(1.0, -1.0) + at(-1.0, 1.0) + at(1.0, 1.0);
+    outColor = vec4(mix(texture(uLevel, vUv).rgb, wide / 16.0, uWide), 1.0);
 }
 )";
 
@@ -99,8 +126,9 @@ unsigned fboWith(unsigned tex) {
 }  // namespace
 
 GlPostProcess::GlPostProcess(Log& log) : log_(log) {
-    bright_.build(log, "bloom bright pass", kFullscreenVs, kBrightFs);
-    blur_.build(log, "bloom blur", kFullscreenVs, kBlurFs);
+    prefilter_.build(log, "bloom threshold", kFullscreenVs, kPrefilterFs);
+    down_.build(log, "bloom down", kFullscreenVs, kDownFs);
+    up_.build(log, "bloom up", kFullscreenVs, kUpFs);
     composite_.build(log, "composite", kFullscreenVs, kCompositeFs);
     glGenVertexArrays(1, &vao_);
 }
@@ -119,14 +147,16 @@ void GlPostProcess::release() {
     delFbo(finalFbo_);
     delFbo(targetFbo_);
     delTex(targetTex_);
-    delFbo(bloomFbo_[0]);
-    delFbo(bloomFbo_[1]);
+    for (int i = 0; i < kLevels; ++i) {
+        delFbo(levelFbo_[i]);
+        delTex(levelTex_[i]);
+    }
+    delFbo(upFbo_);
+    delTex(upTex_);
     delRb(sceneColor_);
     delRb(sceneDepth_);
     delTex(sceneTex_);
     delTex(finalTex_);
-    delTex(bloomTex_[0]);
-    delTex(bloomTex_[1]);
     width_ = height_ = 0;
 }
 
@@ -171,12 +201,14 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
             ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         if (ok) {
-            bloomW_ = std::max(1, width / 4);
-            bloomH_ = std::max(1, height / 4);
-            for (int i = 0; i < 2; ++i) {
-                bloomTex_[i] = makeTexture(fmt, bloomW_, bloomH_);
-                bloomFbo_[i] = fboWith(bloomTex_[i]);
+            for (int i = 0; i < kLevels; ++i) {
+                levelW_[i] = std::max(1, width >> (i + 1));
+                levelH_[i] = std::max(1, height >> (i + 1));
+                levelTex_[i] = makeTexture(fmt, levelW_[i], levelH_[i]);
+                levelFbo_[i] = fboWith(levelTex_[i]);
             }
+            upTex_ = makeTexture(fmt, levelW_[1], levelH_[1]);
+            upFbo_ = fboWith(upTex_);
             break;
         }
         release();
@@ -224,20 +256,41 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glActiveTexture(GL_TEXTURE0);
-    // Bright pass into bloom[0] at quarter size, then the blur into bloom[1].
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
-    glViewport(0, 0, bloomW_, bloomH_);
-    bright_.use();
-    bright_.set("uScene", 0);
-    bright_.set("uTexel", Vec2(1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_)));
-    bright_.set("uThreshold", bloomThreshold);
+    auto texel = [](int w, int h) { return Vec2(1.f / static_cast<float>(w), 1.f / static_cast<float>(h)); };
+    auto target = [this](unsigned fbo, int level) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, levelW_[level], levelH_[level]);
+    };
+    // Half size: the threshold.
+    const float threshold = std::max(bloomThreshold, 1e-3f);
+    const float knee = threshold * 0.5f;
+    target(levelFbo_[0], 0);
+    prefilter_.use();
+    prefilter_.set("uSource", 0);
+    prefilter_.set("uTexel", texel(width_, height_));
+    prefilter_.set("uCurve", Vec4(threshold, threshold - knee, 2.f * knee, 0.25f / knee));
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     fullscreen();
-    blur_.use();
-    blur_.set("uSource", 0);
-    blur_.set("uTexel", Vec2(1.f / static_cast<float>(bloomW_), 1.f / static_cast<float>(bloomH_)));
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
-    glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
+    // Quarter and eighth size.
+    down_.use();
+    down_.set("uSource", 0);
+    for (int i = 1; i < kLevels; ++i) {
+        target(levelFbo_[i], i);
+        down_.set("uTexel", texel(levelW_[i - 1], levelH_[i - 1]));
+        glBindTexture(GL_TEXTURE_2D, levelTex_[i - 1]);
+        fullscreen();
+    }
+    // Back to quarter size, where the composite's bilinear read spreads it smoothly.
+    target(upFbo_, 1);
+    up_.use();
+    up_.set("uSource", 0);
+    up_.set("uLevel", 1);
+    up_.set("uTexel", texel(levelW_[2], levelH_[2]));
+    up_.set("uWide", 0.6f);
+    glBindTexture(GL_TEXTURE_2D, levelTex_[2]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, levelTex_[1]);
+    glActiveTexture(GL_TEXTURE0);
     fullscreen();
     // Composite into the destination (the window, a headset's image, or our final buffer).
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
@@ -249,12 +302,12 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     composite_.set("uExposure", exposure);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
+    glBindTexture(GL_TEXTURE_2D, upTex_);
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return 3;
+    return kLevels + 2;
 }
 
 void GlPostProcess::present(unsigned destination, int destWidth, int destHeight) {

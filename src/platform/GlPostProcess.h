@@ -1,11 +1,13 @@
 #pragma once
 // The buffers one view draws into and the passes that turn them into its picture:
 // the scene goes into a multisampled HDR buffer (when multisampling is on), is resolved,
-// its emissive highlights are blurred into a restrained bloom at quarter size, and the
-// composite (bloom added, filmic tone curve, gamma) is drawn into the destination — the
-// window or a headset's image directly, or our own 8-bit "final" buffer when the picture
-// must stay readable afterwards (screenshots) or become a texture. The UI is then drawn
-// over the composite, so panels and texts keep their exact colors. Three draw calls.
+// its emissive highlights glow through a short chain of smaller buffers (half, quarter
+// and eighth size, smooth kernels and a soft threshold, so a one-pixel light blooms
+// round and steady), and the composite (bloom added, filmic tone curve, gamma) is drawn
+// into the destination — the window or a headset's image directly, or our own 8-bit
+// "final" buffer when the picture must stay readable afterwards (screenshots) or become
+// a texture. The UI is then drawn over the composite, so panels and texts keep their
+// exact colors. Five draw calls, all but the composite at half size or smaller.
 #include "platform/GlProgram.h"
 
 namespace quellix::platform {
@@ -49,14 +51,17 @@ private:
     void fullscreen();
 
     Log& log_;
-    GlProgram bright_, blur_, composite_;
+    static constexpr int kLevels = 3;  // half, quarter, eighth size
+
+    GlProgram prefilter_, down_, up_, composite_;
     unsigned vao_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, requestedSamples_ = -1;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // renderbuffers when multisampled
     unsigned sceneTex_ = 0;                                    // single-sample scene (no MSAA) or resolve target
     unsigned resolveFbo_ = 0;
-    unsigned bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
-    int bloomW_ = 0, bloomH_ = 0;
+    unsigned levelFbo_[kLevels] = {}, levelTex_[kLevels] = {};
+    int levelW_[kLevels] = {}, levelH_[kLevels] = {};
+    unsigned upFbo_ = 0, upTex_ = 0;  // quarter size: both glows together
     unsigned finalFbo_ = 0, finalTex_ = 0;
     unsigned targetFbo_ = 0, targetTex_ = 0;
     bool reported_ = false;

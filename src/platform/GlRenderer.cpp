@@ -314,10 +314,19 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+// Coverage of the rounded rectangle (1 inside, 0 outside, one pixel of smoothing).
+float roundedCover() {
+    vec2 halfSize = vParams.xy * 0.5;
+    float r = min(vParams.z, min(halfSize.x, halfSize.y));
+    float d = roundedBox(vLocal - halfSize, halfSize, r);
+    return clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+}
 void main() {
     int mode = int(vMode.x + 0.5);
+    // Pictures and sprite shapes keep their rounded corners too; text has radius 0.
+    float corner = (mode != 2 && vParams.z > 0.0) ? roundedCover() : 1.0;
     if (mode == 0) {           // atlas: text and sprite shapes, tinted
-        float a = vColor.a * texture(uAtlas, vUv).r;
+        float a = vColor.a * texture(uAtlas, vUv).r * corner;
         outColor = vec4(vColor.rgb * a, a);
     } else if (mode == 1) {    // a picture of its own
         vec4 t = texture(uTex, vUv);
@@ -325,7 +334,7 @@ void main() {
         // display (gamma) space, so turn the sample back.
         t.rgb = pow(t.rgb, vec3(1.0 / 2.2));
         vec3 rgb = vMode.y > 0.5 ? t.rgb : t.rgb * vColor.rgb;
-        float a = vColor.a * t.a;
+        float a = vColor.a * t.a * corner;
         outColor = vec4(rgb * a, a);
     } else {                   // rounded rectangle, with an edge glow for panels
         vec2 halfSize = vParams.xy * 0.5;
@@ -745,8 +754,18 @@ void GlRenderer::buildUi(Engine& engine, const RenderView& v) {
         // Steps of a half octave, so a moving panel re-renders its texts only now and then.
         return std::exp2(std::round(std::log2(std::max(px, 1e-4f)) * 2.f) * 0.5f);
     };
-    for (const auto& [d, obj] : panels_) addUiTree(engine, *obj, v, pixelsPerUnit(*obj));
-    for (UIGraphic* g : loose) addUiGraphic(engine, *g, v, pixelsPerUnit(g->gameObject()));
+    // Graphics outside any panel (a pointer dot) take their place among the panels by
+    // distance too, so a nearer panel (the fade screen) covers them.
+    auto looseDistance = [&](const UIGraphic* g) { return distanceAlong(v, g->transform().position()); };
+    std::stable_sort(loose.begin(), loose.end(),
+                     [&](const UIGraphic* a, const UIGraphic* b) { return looseDistance(a) > looseDistance(b); });
+    std::size_t next = 0;
+    for (const auto& [d, obj] : panels_) {
+        for (; next < loose.size() && looseDistance(loose[next]) > d; ++next)
+            addUiGraphic(engine, *loose[next], v, pixelsPerUnit(loose[next]->gameObject()));
+        addUiTree(engine, *obj, v, pixelsPerUnit(*obj));
+    }
+    for (; next < loose.size(); ++next) addUiGraphic(engine, *loose[next], v, pixelsPerUnit(loose[next]->gameObject()));
 }
 
 void GlRenderer::addUiTree(Engine& engine, GameObject& obj, const RenderView& v, float pxPerUnit) {
@@ -794,11 +813,13 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
         } else if (GlUiAtlas::Region s = atlas_->sprite(img->texture());
                    s.valid && !img->raw && world.isBuiltinTexture(img->texture())) {
             uv = s.uv;
+            radius = std::max(img->cornerRadius, 0.f);
         } else {
             mode = 1;
             raw = img->raw;
             texture = textures_->get(world, img->texture());
             uv = Vec4(0.f, 0.f, 1.f, 1.f);
+            radius = std::max(img->cornerRadius, 0.f);
         }
         mx.x = mn.x + (mx.x - mn.x) * fill;
         uv.z = uv.x + (uv.z - uv.x) * fill;

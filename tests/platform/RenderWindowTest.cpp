@@ -15,6 +15,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/RenderView.h"
 #include "platform/RenderWorld.h"
+#include "platform/TextureData.h"
 #include "platform/UIImage.h"
 #include "platform/UIPanel.h"
 #include "platform/UIRect.h"
@@ -306,3 +307,109 @@ TEST_F(RenderWindowTest, ScreenshotWritesAPng) {
 }
 
 }  // namespace
+
+// --- the look: bloom, corners and the fade -------------------------------------------------
+
+namespace {
+
+constexpr int kShotWidth = 640;  // the fixture's window
+
+float brightness(const std::vector<std::uint8_t>& px, int x, int y) {
+    const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kShotWidth + x) * 4];
+    return (static_cast<float>(p[0]) + p[1] + p[2]) / (3.f * 255.f);
+}
+
+}  // namespace
+
+TEST_F(RenderWindowTest, ASmallLightBloomsRoundAndFallsOffSteadily) {
+    // A few pixels of very bright light on black: its glow must fade out smoothly in every
+    // direction. A sparse or box-shaped blur shows here as rings of squares: the glow
+    // rises again some pixels out.
+    camera->drawSky = false;
+    camera->clearColor = Color(0.f, 0.f, 0.f);
+    GameObject* o = engine.createObject("Spark");
+    o->transform().setPosition(Vec3(0.3f, 0.2f, 30.f));
+    o->transform().setLocalScale(0.3f);
+    Material m = Material::unlit(Color(1.f, 1.f, 1.f));
+    m.setEmission(Color(4.f, 4.f, 4.f));
+    o->addComponent<MeshRenderer>("sphere", m);
+    frames(2);
+    const auto px = capture();
+    const Vec3 at = camera->worldToScreenPoint(o->transform().position(), Vec2(kW, kH));
+    const int cx = static_cast<int>(at.x), cy = static_cast<int>(at.y);
+    EXPECT_GT(brightness(px, cx, cy), 0.9f);
+    EXPECT_GT(brightness(px, cx + 5, cy), 0.02f) << "the light should glow beyond its own pixels";
+    const int dirs[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (const auto& d : dirs) {
+        SCOPED_TRACE(testing::Message() << "direction " << d[0] << "," << d[1]);
+        float prev = brightness(px, cx + 3 * d[0], cy + 3 * d[1]);
+        for (int r = 4; r <= 36; ++r) {
+            const float b = brightness(px, cx + r * d[0], cy + r * d[1]);
+            EXPECT_LE(b, prev + 1.5f / 255.f) << "the glow rises again " << r << " pixels out";
+            prev = std::min(prev, b);
+        }
+        EXPECT_LT(brightness(px, cx + 60 * d[0], cy + 60 * d[1]), 0.02f) << "a small light keeps a small glow";
+    }
+}
+
+TEST_F(RenderWindowTest, ATexturedImageKeepsItsRoundedCorners) {
+    // A white card 2 x 2 units square, 5 units ahead, corner radius 0.6 units: just inside
+    // its corner square but outside the arc is the (dark) sky; along its edges it is white.
+    TextureData card;
+    card.width = card.height = 4;
+    card.repeat = false;
+    card.rgba.assign(4 * 4 * 4, 255);
+    engine.renderWorld().registerTexture("test/card", std::move(card));
+    struct Case {
+        const char* what;
+        const char* texture;
+    };
+    const Case cases[] = {{"a built-in sprite", "white"}, {"a picture of its own", "test/card"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine.createObject("Card");
+        o->transform().setPosition(Vec3(0.f, 0.f, 5.f));
+        o->transform().setLocalScale(0.01f);
+        o->addComponent<UIRect>(Vec2(200.f, 200.f));
+        auto* img = o->addComponent<UIImage>(Color(1.f, 1.f, 1.f), c.texture);
+        img->cornerRadius = 60.f;
+        frames(2);
+        const auto px = capture();
+        auto at = [&](float x, float y) {
+            const Vec3 s = camera->worldToScreenPoint(Vec3(x, y, 5.f), Vec2(kW, kH));
+            return meanAround(px, Vec2(s), 1);
+        };
+        for (const Vec2 corner : {Vec2(-0.92f, 0.92f), Vec2(0.92f, 0.92f), Vec2(-0.92f, -0.92f), Vec2(0.92f, -0.92f)})
+            EXPECT_LT(at(corner.x, corner.y).x, 0.3f) << "corner " << corner.x << "," << corner.y << " is not cut";
+        EXPECT_GT(at(0.f, 0.f).x, 0.9f);
+        EXPECT_GT(at(-0.92f, 0.f).x, 0.9f) << "the rounding must not eat the straight edges";
+        EXPECT_GT(at(0.f, 0.92f).x, 0.9f);
+        engine.destroy(o);
+        frames(1);
+    }
+}
+
+TEST_F(RenderWindowTest, AFullViewFadeCoversALooseDotBehindIt) {
+    // A pointer-like dot in no panel, 9 units ahead, and a black fade panel half a unit
+    // in front of the eye: once the fade is up, nothing of the dot shines through.
+    GameObject* dot = engine.createObject("Dot");
+    dot->transform().setPosition(Vec3(0.f, 0.f, 9.f));
+    dot->transform().setLocalScale(0.02f);
+    dot->addComponent<UIRect>(Vec2(40.f, 40.f));
+    dot->addComponent<UIImage>(Color(1.f, 1.f, 0.2f, 1.f), "white");
+    GameObject* fade = engine.createObject("Fade");
+    fade->transform().setPosition(Vec3(0.f, 0.f, 0.5f));
+    fade->transform().setLocalScale(0.01f);
+    auto* panel = fade->addComponent<UIPanel>(Vec2(400.f, 240.f));
+    panel->setColor(Color(0.f, 0.f, 0.f, 1.f));
+    panel->edgeWidth = 0.f;
+    panel->cornerRadius = 0.f;
+    fade->setActive(false);
+    frames(2);
+    const Vec3 open = meanAround(capture(), Vec2(kW / 2, kH / 2), 2);
+    EXPECT_GT(open.x, 0.8f) << "the dot shows while there is no fade";
+    fade->setActive(true);
+    frames(2);
+    const Vec3 faded = meanAround(capture(), Vec2(kW / 2, kH / 2), 2);
+    EXPECT_LT(faded.x + faded.y + faded.z, 0.03f);
+}
