@@ -81,6 +81,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.touch();
     if (keepWorld) {
         transform_.setPosition(wp);
         transform_.setRotation(wr);

@@ -5,6 +5,7 @@
 // of the frame, children first.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -66,7 +67,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (auto* t = cast<T>(c.get()); t && !c->destroyPending_) return t;
         return nullptr;
     }
     template <class T>
@@ -79,13 +80,20 @@ public:
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (auto* t = cast<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
         for (GameObject* ch : children_) ch->getComponentsInChildren(out);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
     friend class Engine;
+    // The exact type is the common case and costs one comparison; a base class asked for
+    // (Collider, UIGraphic) takes the full cast.
+    template <class T>
+    static T* cast(Component* c) {
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+        return dynamic_cast<T*>(c);
+    }
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
 

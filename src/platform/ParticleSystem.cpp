@@ -8,7 +8,10 @@
 
 namespace quellix::platform {
 
-ParticleSystem::ParticleSystem(int capacity) { pool_.resize(static_cast<std::size_t>(std::max(capacity, 1))); }
+ParticleSystem::ParticleSystem(int capacity) {
+    pool_.resize(static_cast<std::size_t>(std::max(capacity, 1)));
+    births_.resize(pool_.size());
+}
 
 void ParticleSystem::Awake() {
     // Each system its own stream, seeded from its object's serial so runs repeat.
@@ -67,6 +70,7 @@ void ParticleSystem::emit(int n) {
 
 void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
     if (count_ >= capacity()) return;
+    Birth& b = births_[static_cast<std::size_t>(count_)];
     Particle& p = pool_[static_cast<std::size_t>(count_++)];
     auto vary = [this](float v) { return v * (1.f + randomness * (random01() * 2.f - 1.f)); };
     Vec3 dir;
@@ -80,8 +84,8 @@ void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
     } else {
         dir = randomDirection();
     }
-    p.position = origin + (shapeRadius > 0.f ? dir * shapeRadius * random01() : Vec3(0.f));
-    p.velocity = dir * vary(startSpeed);
+    p.position = b.origin = origin + (shapeRadius > 0.f ? dir * shapeRadius * random01() : Vec3(0.f));
+    p.velocity = b.velocity = dir * vary(startSpeed);
     p.color = startColor;
     p.size = std::max(0.f, vary(startSize));
     p.age = 0.f;
@@ -95,24 +99,32 @@ void ParticleSystem::LateUpdate() {
         if (playing_ && count_ == 0 && !looping) playing_ = false;
         return;
     }
-    const Transform& t = transform();
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
     cycleTime_ += dt;
     float emitTime = dt;
+    bool burst = false;
     if (cycleTime_ >= duration) {
         if (looping) {
             // Next cycle: repeat the burst, keep the rate running.
             cycleTime_ = duration > 0.f ? std::fmod(cycleTime_, duration) : 0.f;
-            if (burstCount > 0) emit(burstCount);
+            burst = burstCount > 0;
         } else {
             emitTime = std::max(0.f, dt - (cycleTime_ - duration));
             emitting_ = false;
         }
     }
     rateCarry_ += rateOverTime * emitTime;
-    int n = static_cast<int>(rateCarry_);
+    const int n = static_cast<int>(rateCarry_);
     rateCarry_ -= static_cast<float>(n);
+    // The emitter's pose is read only in frames that emit (or follow a moving emitter):
+    // most systems spend most frames just ageing their particles.
+    if (!burst && n == 0 && rateOverDistance <= 0.f) {
+        if (!emitting_ && count_ == 0) playing_ = false;
+        return;
+    }
+    const Transform& t = transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    if (burst) emit(burstCount);
     if (rateOverDistance > 0.f) {
         if (havePrevious_) distanceCarry_ += glm::length(pos - previousPosition_) * rateOverDistance;
         const int d = static_cast<int>(distanceCarry_);
@@ -130,21 +142,43 @@ void ParticleSystem::LateUpdate() {
 }
 
 void ParticleSystem::simulate(float dt) {
-    const float keep = std::max(0.f, 1.f - drag * dt);
     int i = 0;
     while (i < count_) {
         Particle& p = pool_[static_cast<std::size_t>(i)];
         p.age += dt;
         if (p.age >= p.lifetime) {
             // Swap the last live particle in: order does not matter for additive glow.
-            p = pool_[static_cast<std::size_t>(--count_)];
+            --count_;
+            p = pool_[static_cast<std::size_t>(count_)];
+            births_[static_cast<std::size_t>(i)] = births_[static_cast<std::size_t>(count_)];
             continue;
         }
-        p.velocity.y -= gravity * dt;
-        p.velocity *= keep;
-        p.position += p.velocity * dt;
         ++i;
     }
+    placed_ = false;
+}
+
+const Particle* ParticleSystem::particles() const {
+    if (placed_) return pool_.data();
+    placed_ = true;
+    // v' = -drag v - g y: v(t) = v0 e^(-drag t) - (g / drag)(1 - e^(-drag t)) y, and its integral.
+    const Vec3 down(0.f, -gravity, 0.f);
+    const float k = std::max(0.f, drag);
+    for (int i = 0; i < count_; ++i) {
+        Particle& p = pool_[static_cast<std::size_t>(i)];
+        const Birth& b = births_[static_cast<std::size_t>(i)];
+        const float t = p.age;
+        if (k > 1e-4f) {
+            const float fade = std::exp(-k * t);
+            const float gone = (1.f - fade) / k;  // integral of e^(-k s) over the age
+            p.velocity = b.velocity * fade + down * gone;
+            p.position = b.origin + b.velocity * gone + down * ((t - gone) / k);
+        } else {
+            p.velocity = b.velocity + down * t;
+            p.position = b.origin + b.velocity * t + down * (0.5f * t * t);
+        }
+    }
+    return pool_.data();
 }
 
 }  // namespace quellix::platform

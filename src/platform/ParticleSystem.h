@@ -7,6 +7,10 @@
 // (a few hundred particles of plain arithmetic). Randomness comes from the system's own
 // generator, so effects never disturb the game's seeded random stream.
 //
+// A frame only ages the particles. Where they are follows from where and how fast they
+// were born (gravity and drag in closed form), and is worked out when they are read —
+// once a frame by a renderer, never in a headless run.
+//
 // play() starts a cycle of `duration` seconds: burstCount particles at once, then
 // rateOverTime per second and rateOverDistance per unit the emitter moves. Looping
 // systems repeat the cycle (and the burst) forever. isPlaying() is true from play()
@@ -78,7 +82,8 @@ public:
 
     int capacity() const { return static_cast<int>(pool_.size()); }
     int particleCount() const { return count_; }
-    const Particle* particles() const { return pool_.data(); }
+    // The live particles, with their positions and velocities as of now.
+    const Particle* particles() const;
 
 protected:
     void Awake() override;
@@ -93,8 +98,16 @@ private:
     void spawn(const Vec3& origin, const Quat& rotation);
     void simulate(float dt);
 
-    std::vector<Particle> pool_;
+    // Where and how fast a particle was born.
+    struct Birth {
+        Vec3 origin{0.f};
+        Vec3 velocity{0.f};
+    };
+
+    mutable std::vector<Particle> pool_;
+    std::vector<Birth> births_;  // alongside pool_
     int count_ = 0;
+    mutable bool placed_ = true;  // pool_ positions match the particles' ages
     bool playing_ = false, emitting_ = false;
     bool started_ = false;
     float cycleTime_ = 0.f;

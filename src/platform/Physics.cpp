@@ -152,6 +152,7 @@ struct Physics::Impl {
         // The transform sample the pose and the shape's size were last made from.
         Vec3 pos{0.f}, scale{1.f};
         Quat rot{1.f, 0.f, 0.f, 0.f};
+        std::uint64_t sampledAt = 0;  // the transform clock when it was sampled
         bool sampled = false;
         bool badPoseLogged = false;
     };
@@ -163,9 +164,13 @@ struct Physics::Impl {
         std::unique_ptr<btCompoundShape> compound;
         btSphereShape placeholder{0.5f};
         bool bodyInWorld = false;
+        // No solid colliders: nothing can touch it, so it moves by our own integration
+        // (the same steps the world takes for a body without contacts) outside the world.
+        bool free = false;
         std::vector<Entry*> parts;  // its solid colliders, in the order they joined
         Vec3 pos{0.f}, scale{1.f};
         Quat rot{1.f, 0.f, 0.f, 0.f};
+        std::uint64_t sampledAt = 0;  // the transform clock when pos/rot/scale were read
         bool badPoseLogged = false;
     };
 
@@ -374,9 +379,14 @@ struct Physics::Impl {
 
     // Takes up the object's transform; false when it did not change (or is unusable).
     bool sample(Entry& e) {
+        // Most colliders do not move between two syncs (several per frame: the step and
+        // every ray cast); their change stamps say so without a walk through the poses.
+        const Transform& t = e.object->transform();
+        if (e.sampled && !t.changedSince(e.sampledAt)) return false;
+        e.sampledAt = Transform::clock();
         Vec3 p, s;
         Quat q;
-        e.object->transform().worldPose(p, q, s);
+        t.worldPose(p, q, s);
         if (e.sampled && p == e.pos && q == e.rot && s == e.scale) return false;
         if (!finite(p) || !usable(q) || !finite(s)) {
             if (!e.badPoseLogged)
@@ -490,6 +500,9 @@ struct Physics::Impl {
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(b.object);
         b.body->setActivationState(DISABLE_DEACTIVATION);
+        // Our bodies are pickups, pop-ups and ships spun by hand: the implicit gyroscopic
+        // term adds nothing visible and is most of the solver's work for them.
+        b.body->setFlags(b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         b.body->setLinearVelocity(bt(b.rb->velocity_));
         b.body->setAngularVelocity(bt(b.rb->angularVelocity_));
         b.bodyInWorld = false;
@@ -509,6 +522,7 @@ struct Physics::Impl {
         btRigidBody* body = b.body.get();
         if (!body) return;
         if (b.bodyInWorld) world.removeRigidBody(body);
+        b.bodyInWorld = false;
         const float mass = b.rb->mass_;
         btVector3 inertia(0.f, 0.f, 0.f);
         btCollisionShape* shape = nullptr;
@@ -539,8 +553,28 @@ struct Physics::Impl {
             body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
             body->setGravity(btVector3(0.f, 0.f, 0.f));
         }
+        b.free = b.parts.empty();
+        if (b.free) return;
         world.addRigidBody(body, group, mask);
         b.bodyInWorld = true;
+    }
+
+    // What the world's step does to a body that nothing touches: forces (gravity among
+    // them) change its velocities, then it moves along them; the forces are used up.
+    void integrateFree(float dt) {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            btRigidBody* body = b.body.get();
+            if (!body || !b.free) continue;
+            body->applyGravity();
+            body->setLinearVelocity(body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * dt);
+            body->setAngularVelocity(body->getAngularVelocity() +
+                                     body->getTotalTorque() * body->getInvInertiaTensorWorld() * dt);
+            btTransform next;
+            body->predictIntegratedTransform(dt, next);
+            body->proceedToTransform(next);
+            body->clearForces();
+        }
     }
 
     // --- stepping ------------------------------------------------------------------
@@ -559,9 +593,11 @@ struct Physics::Impl {
             Body& b = *bp;
             if (!b.body) continue;
             const Transform& t = b.object->transform();
-            const Vec3 p = t.position();
-            const Quat q = t.rotation();
-            const Vec3 s = t.lossyScale();
+            if (!t.changedSince(b.sampledAt)) continue;
+            b.sampledAt = Transform::clock();
+            Vec3 p, s;
+            Quat q;
+            t.worldPose(p, q, s);
             if (p == b.pos && q == b.rot && s == b.scale) continue;
             if (!finite(p) || !usable(q) || !finite(s)) {
                 if (!b.badPoseLogged)
@@ -581,7 +617,7 @@ struct Physics::Impl {
                 rebuildBody(b);
             }
             b.body->setCenterOfMassTransform(btTransform(bt(q), bt(p)));
-            world.updateSingleAabb(b.body.get());
+            if (b.bodyInWorld) world.updateSingleAabb(b.body.get());
         }
     }
 
@@ -605,8 +641,9 @@ struct Physics::Impl {
             // What the transform reads back, so that only a move by hand counts as one.
             b.pos = t.position();
             b.rot = t.rotation();
+            b.sampledAt = Transform::clock();
             // Ray casts before the next step see the body where it now is.
-            world.updateSingleAabb(b.body.get());
+            if (b.bodyInWorld) world.updateSingleAabb(b.body.get());
         }
     }
 
@@ -845,6 +882,8 @@ void Physics::setGravity(const Vec3& g) {
     }
     impl_->gravity = g;
     impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->free && b->body && b->rb->useGravity_) b->body->setGravity(bt(g));
 }
 
 Vec3 Physics::gravity() const { return impl_->gravity; }
@@ -860,6 +899,7 @@ void Physics::step(float dt) {
     w.syncBodies();
     w.applyDrag(dt);
     w.world.stepSimulation(dt, 0, dt);
+    w.integrateFree(dt);
     w.writeBack();
     w.collectContacts();
 }

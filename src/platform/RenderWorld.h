@@ -10,6 +10,7 @@
 // when a template is first built); the built-ins exist from the first lookup. The
 // registry holds CPU data only, so it works the same headless and windowed.
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,13 +48,17 @@ public:
     RenderWorld& operator=(const RenderWorld&) = delete;
 
     // --- registered components (called by the components themselves) -------------------
+    // A component registers in OnEnable and leaves in OnDisable, which the engine pairs,
+    // so it is never listed twice. Lists keep registration order (the draw order of
+    // equals); a leaver is looked for from the newest end, where short-lived effects are.
     template <class T>
     static void addTo(std::vector<T*>& list, T* c) {
-        if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+        list.push_back(c);
     }
     template <class T>
     static void removeFrom(std::vector<T*>& list, T* c) {
-        list.erase(std::remove(list.begin(), list.end(), c), list.end());
+        const auto it = std::find(list.rbegin(), list.rend(), c);
+        if (it != list.rend()) list.erase(std::next(it).base());
     }
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<ParticleSystem*> particleSystems;

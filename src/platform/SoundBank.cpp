@@ -1,7 +1,6 @@
 #include "platform/SoundBank.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/Log.h"
 
@@ -21,12 +20,19 @@ const SoundClip* SoundBank::clip(const std::string& name) {
         return nullptr;
     }
     const std::string path = directory_ + "/" + name + ".wav";
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         log_.write("Missing sound clip \"" + name + "\" (" + path + ")");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: the menu's music is megabytes, and clips load as play first needs them.
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0u);
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        log_.write("Sound clip \"" + name + "\" (" + path + ") cannot be read from the disk");
+        return nullptr;
+    }
     auto c = std::make_unique<SoundClip>();
     std::string error;
     if (!SoundClip::decodeWav(bytes, *c, error)) {

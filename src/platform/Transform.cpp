@@ -48,11 +48,19 @@ void Transform::worldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
 void Transform::setPosition(const Vec3& p) {
     if (const Transform* par = parent()) localPosition_ = par->inverseTransformPoint(p);
     else localPosition_ = p;
+    touch();
 }
 
 void Transform::setRotation(const Quat& q) {
     if (const Transform* par = parent()) localRotation_ = glm::inverse(par->rotation()) * q;
     else localRotation_ = q;
+    touch();
+}
+
+bool Transform::changedSince(std::uint64_t t) const {
+    for (const Transform* a = this; a; a = a->parent())
+        if (a->stamp_ > t) return true;
+    return false;
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. World values are
 // computed through the parent chain on demand, so a parent's move is seen at once.
+#include <cstdint>
+
 #include "platform/Math.h"
 
 namespace quellix::platform {
@@ -17,10 +19,19 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
-    void setLocalScale(float s) { localScale_ = Vec3(s); }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
+    void setLocalScale(float s) { setLocalScale(Vec3(s)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -39,15 +50,24 @@ public:
     // Turns the object so that its forward axis points at the target (world space).
     void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(const Quat& localDelta) { localRotation_ = localRotation_ * localDelta; }
+    void rotate(const Quat& localDelta) { setLocalRotation(localRotation_ * localDelta); }
 
     // Model matrix from local to world space.
     Mat4 localToWorld() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
+    // Change stamps, for those who keep a copy of a world pose (the physics world): the
+    // clock counts every change of any transform, and changedSince(t) is true when this
+    // transform or one of its parents changed after the clock read t. Reparenting counts.
+    static std::uint64_t clock() { return clock_; }
+    bool changedSince(std::uint64_t t) const;
+    void touch() { stamp_ = ++clock_; }
+
 private:
+    inline static std::uint64_t clock_ = 0;
     GameObject& owner_;
+    std::uint64_t stamp_ = ++clock_;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};

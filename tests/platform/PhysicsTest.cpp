@@ -322,6 +322,37 @@ TEST(PhysicsBody, SpinTurnsTheObject) {
     EXPECT_NEAR(rb->angularVelocity().z, 2.f * kStep, 1e-5f) << "an angular acceleration ignores inertia";
 }
 
+TEST(PhysicsBody, WithoutCollidersItMovesAsASolidBodyWould) {
+    // A body with no solid collider is stepped outside the world; it must not tell.
+    Engine e;
+    GameObject* solid = ball(e, "solid", {0, 50, 0});
+    GameObject* bare = e.createObject("bare");
+    bare->transform().setPosition({0, 50, 0});
+    bare->addComponent<Rigidbody>();
+    std::vector<Rigidbody*> rbs{solid->getComponent<Rigidbody>(), bare->getComponent<Rigidbody>()};
+    for (Rigidbody* rb : rbs) {
+        rb->setMass(3.f);
+        rb->setDrag(0.5f);
+        rb->setAngularDrag(0.2f);
+        rb->setVelocity({2, 5, 0});
+        rb->setAngularVelocity({0, 1, 0.5f});
+    }
+    for (int i = 0; i < 120; ++i) {
+        for (Rigidbody* rb : rbs) {
+            if (i % 10 == 0) rb->addForce({6, 0, -3}, ForceMode::Force);
+            if (i % 25 == 0) rb->addTorque({0.5f, 0, 0}, ForceMode::Impulse);
+            if (i == 40) rb->gameObject().transform().setPosition({10, 60, -5});  // by hand
+        }
+        if (i == 70) e.physics().setGravity({0, -3, 1});
+        e.runFrame(kStep);
+    }
+    EXPECT_GT(glm::length(bare->transform().position() - Vec3(10, 60, -5)), 5.f) << "it moved after the teleport";
+    EXPECT_NEAR(glm::length(bare->transform().position() - solid->transform().position()), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::length(rbs[1]->velocity() - rbs[0]->velocity()), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::length(rbs[1]->angularVelocity() - rbs[0]->angularVelocity()), 0.f, 1e-4f);
+    EXPECT_NEAR(std::fabs(glm::dot(bare->transform().rotation(), solid->transform().rotation())), 1.f, 1e-5f);
+}
+
 TEST(PhysicsBody, KinematicAndTeleport) {
     Engine e;
     GameObject* o = ball(e, "b", {0, 10, 0});
