@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "content/MenuArt.h"
 #include "platform/Animation.h"
@@ -182,20 +184,30 @@ void paintSphere(RenderWorld& w, const std::string& name, const std::function<Ve
     t.width = kSurfaceWidth;
     t.height = kSurfaceHeight;
     t.rgba.resize(static_cast<std::size_t>(t.width) * t.height * 4);
-    for (int y = 0; y < t.height; ++y) {
-        // The rows follow the sphere mesh's v: the top row is the north pole.
-        const float phi = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height) * kPi;
-        for (int x = 0; x < t.width; ++x) {
-            const float theta = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width) * 2.f * kPi;
-            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
-            const Vec3 c = glm::clamp(color(n), Vec3(0.f), Vec3(1.f));
-            std::uint8_t* p = t.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(c.r * 255.f + 0.5f);
-            p[1] = static_cast<std::uint8_t>(c.g * 255.f + 0.5f);
-            p[2] = static_cast<std::uint8_t>(c.b * 255.f + 0.5f);
-            p[3] = 255;
+    auto rows = [&t, &color](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            // The rows follow the sphere mesh's v: the top row is the north pole.
+            const float phi = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height) * kPi;
+            for (int x = 0; x < t.width; ++x) {
+                const float theta = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width) * 2.f * kPi;
+                const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+                const Vec3 c = glm::clamp(color(n), Vec3(0.f), Vec3(1.f));
+                std::uint8_t* p = t.pixel(x, y);
+                p[0] = static_cast<std::uint8_t>(c.r * 255.f + 0.5f);
+                p[1] = static_cast<std::uint8_t>(c.g * 255.f + 0.5f);
+                p[2] = static_cast<std::uint8_t>(c.b * 255.f + 0.5f);
+                p[3] = 255;
+            }
         }
-    }
+    };
+    // A surface is painted while the level starts, before its first frame can show; the
+    // painters are pure functions of the surface point, so bands of rows go to threads
+    // and the picture is the same as painted in one.
+    const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> helpers;
+    for (int b = 1; b < bands; ++b) helpers.emplace_back(rows, t.height * b / bands, t.height * (b + 1) / bands);
+    rows(0, t.height / bands);
+    for (std::thread& h : helpers) h.join();
     w.registerTexture(name, std::move(t));
 }
 

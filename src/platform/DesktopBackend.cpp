@@ -47,6 +47,8 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
     if (audio_) engine.setAudio(audio_.get());
     engine.addInputSource(window_.get());
     last_ = SDL_GetPerformanceCounter();
+    opened_ = last_;
+    presented_ = false;
     return true;
 }
 
@@ -61,6 +63,13 @@ bool DesktopBackend::pump() {
     renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
     engine_->runFrame(static_cast<float>(dt));
     window_->swap();
+    if (!presented_) {
+        // Start-up is measured to this line (bench/StartupBench.cpp).
+        presented_ = true;
+        const double s = static_cast<double>(SDL_GetPerformanceCounter() - opened_) / freq;
+        log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
+                    " ms after the window opened");
+    }
     if (const int cap = engine_->time().targetFrameRate(); cap > 0) {
         const double target = 1.0 / cap;
         for (;;) {

@@ -9,8 +9,10 @@
 // pump() runs one frame: the engine's frame with the real elapsed time (input is polled
 // inside it, first; rendering and audio in its step 7), then the buffer swap, then a wait
 // so frames are at least 1 / Time::targetFrameRate apart when a cap is set. It returns
-// false once the window was closed. close() (or the destructor) unhooks everything from
+// false once the window was closed. After the first frame's swap it logs "Window: first
+// frame presented" once. close() (or the destructor) unhooks everything from
 // the engine, so the engine may outlive the backend.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -53,8 +55,9 @@ private:
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<OpenAlAudio> audio_;
-    std::uint64_t last_ = 0;
+    std::uint64_t last_ = 0, opened_ = 0;
     double lastFrame_ = 0.0;
+    bool presented_ = false;
 };
 
 }  // namespace quellix::platform
