@@ -79,15 +79,16 @@ void BM_FrameOfLevelWith200Spheres(benchmark::State& state) {
     path->track_speed = path->t_speed = 0.05f;
     for (int i = 0; i < 72 * 240; ++i) e.runFrame(1.f / 72.f);
     state.counters["spheres"] = static_cast<double>(path->Sphere_List.size());
-    const long long before = g_allocations.load();
-    long long frames = 0;
+    // Counted inside the frames only: the benchmark library allocates once as its loop ends.
+    long long frames = 0, allocations = 0;
     for (auto _ : state) {
+        const long long before = g_allocations.load();
         e.runFrame(1.f / 72.f);
+        allocations += g_allocations.load() - before;
         ++frames;
     }
     state.counters["spheres_after"] = static_cast<double>(path->Sphere_List.size());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameOfLevelWith200Spheres)->Unit(benchmark::kMicrosecond);
 

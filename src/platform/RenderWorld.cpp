@@ -78,7 +78,13 @@ TextureData makeWhite() {
 
 }  // namespace
 
-RenderWorld::RenderWorld() = default;
+RenderWorld::RenderWorld() {
+    // Room for a busy level up front, so that registering does not grow the lists in play.
+    meshRenderers.reserve(1024);
+    particleSystems.reserve(256);
+    lineRenderers.reserve(64);
+    uiGraphics.reserve(512);
+}
 RenderWorld::~RenderWorld() = default;
 
 Camera* RenderWorld::mainCamera() const {
