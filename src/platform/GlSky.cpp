@@ -20,45 +20,82 @@ void main() {
 }
 )";
 
+// The nebula from its panorama, and the stars worked out per pixel: the sphere of
+// directions is cut into the six faces of a cube, each face into a grid of equal-angle
+// cells, and a cell holds at most one star, kept far enough from the cell's border that
+// its disc never crosses it, so each pixel looks at its own cell alone. Two layers: a few
+// thousand faint stars and a sparse one of bright ones. Done in the fragment stage, the
+// stars cost the software rasterizer's worker threads a little instead of the main thread
+// thousands of vertices.
 const char* kNebulaFs = R"(#version 330 core
 in vec2 vNdc;
 out vec4 outColor;
 uniform mat4 uInvViewProj;
 uniform sampler2D uNebula;
+uniform float uTime;
+uniform float uPxPerRad;     // pixels per radian at the view's centre
+uniform float uPixelScale;   // view height / 720: star sizes are given at 720 lines
+
+uvec3 pcg3d(uvec3 v) {
+    v = v * 1664525u + 1013904223u;
+    v.x += v.y * v.z; v.y += v.z * v.x; v.z += v.x * v.y;
+    v ^= v >> 16u;
+    v.x += v.y * v.z; v.y += v.z * v.x; v.z += v.x * v.y;
+    return v;
+}
+vec3 rand3(uvec3 v) { return vec3(pcg3d(v) >> 8u) * (1.0 / 16777216.0); }
+
+// cells: cells along a face's edge; chance: of a cell holding a star; the rest give
+// brightness and size ranges (at 720 lines) as base + spread * random.
+vec3 stars(vec3 dir, float cells, float chance, uint seed, vec2 bright, vec2 size, bool skewed) {
+    vec3 a = abs(dir);
+    vec3 major, u, v;
+    vec2 uv;
+    uint face;
+    if (a.x >= a.y && a.x >= a.z) {
+        face = dir.x > 0.0 ? 0u : 1u; uv = dir.zy / a.x;
+        major = vec3(sign(dir.x), 0.0, 0.0); u = vec3(0.0, 0.0, 1.0); v = vec3(0.0, 1.0, 0.0);
+    } else if (a.y >= a.z) {
+        face = dir.y > 0.0 ? 2u : 3u; uv = dir.xz / a.y;
+        major = vec3(0.0, sign(dir.y), 0.0); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 0.0, 1.0);
+    } else {
+        face = dir.z > 0.0 ? 4u : 5u; uv = dir.xy / a.z;
+        major = vec3(0.0, 0.0, sign(dir.z)); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 1.0, 0.0);
+    }
+    // Equal-angle cells, so stars are as dense at a face's corner as at its middle.
+    vec2 g = (atan(uv) * (4.0 / 3.14159265) * 0.5 + 0.5) * cells;
+    vec2 cell = floor(g);
+    uvec3 key = uvec3(uvec2(cell), face + seed * 8u);
+    vec3 r0 = rand3(key);
+    if (r0.x >= chance) return vec3(0.0);
+    vec3 r1 = rand3(key + uvec3(0u, 0u, 48u));
+    vec3 r2 = rand3(key + uvec3(0u, 0u, 96u));
+    float radius = (size.x + size.y * r1.y) * 0.5 * uPixelScale;
+    // Keep the disc inside the cell (a cell is about pi/2 / cells radians across).
+    float pxPerCell = uPxPerRad * 1.5707963 / cells;
+    float margin = min(radius / pxPerCell + 0.02, 0.45);
+    vec2 at = (cell + margin + vec2(r0.y, r0.z) * (1.0 - 2.0 * margin)) / cells * 2.0 - 1.0;
+    vec2 st = tan(at * 0.78539816);
+    vec3 sdir = normalize(major + u * st.x + v * st.y);
+    float d = length(dir - sdir) * uPxPerRad;
+    // A star smaller than a pixel still lights the pixel nearest it, dimmer as it shrinks.
+    float r = max(radius, 1.0);
+    float f = clamp(1.0 - d * d / (r * r), 0.0, 1.0);
+    float b = bright.x + bright.y * (skewed ? r1.x * r1.x : r1.x);
+    float twinkle = 0.75 + 0.25 * sin(uTime * (0.8 + 2.5 * r2.x) + r1.z * 6.2831853);
+    vec3 tint = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), r2.y);
+    return tint * (b * twinkle * f * f * min(radius * radius, 1.0) / min(r * r, 1.0));
+}
+
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
     vec2 uv = vec2(atan(dir.z, dir.x) * 0.15915494 + 0.5, acos(clamp(dir.y, -1.0, 1.0)) * 0.31830989);
-    outColor = vec4(texture(uNebula, uv).rgb, 1.0);
-}
-)";
-
-const char* kStarVs = R"(#version 330 core
-layout(location = 0) in vec4 aStar;   // direction xyz, brightness w
-layout(location = 1) in vec4 aLook;   // size, phase, tint, twinkle speed
-uniform mat4 uViewRot;
-uniform mat4 uProj;
-uniform float uTime;
-uniform float uPixelScale;
-out vec3 vColor;
-void main() {
-    vec4 p = uProj * (uViewRot * vec4(aStar.xyz, 0.0) + vec4(0.0, 0.0, 0.0, 1.0));
-    gl_Position = p.xyww;  // at infinity
-    float tw = 0.75 + 0.25 * sin(uTime * aLook.w + aLook.y);
-    vec3 tint = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), aLook.z);
-    vColor = tint * aStar.w * tw;
-    gl_PointSize = aLook.x * uPixelScale;
-}
-)";
-
-const char* kStarFs = R"(#version 330 core
-in vec3 vColor;
-out vec4 outColor;
-void main() {
-    vec2 d = gl_PointCoord * 2.0 - 1.0;
-    float a = clamp(1.0 - dot(d, d), 0.0, 1.0);
-    outColor = vec4(vColor * a * a, 1.0);
+    vec3 c = texture(uNebula, uv).rgb;
+    c += stars(dir, 40.0, 0.34, 1u, vec2(0.08, 0.5), vec2(1.2, 1.3), true);
+    c += stars(dir, 8.0, 0.42, 2u, vec2(0.9, 1.6), vec2(2.5, 2.0), false);
+    outColor = vec4(c, 1.0);
 }
 )";
 
@@ -120,40 +157,11 @@ GlSky::GlSky(Log& log) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     nebula_.build(log, "sky", kNebulaVs, kNebulaFs);
-    stars_.build(log, "stars", kStarVs, kStarFs);
     glGenVertexArrays(1, &emptyVao_);
-    // A fixed seed: the same sky every run, so screenshots compare.
-    std::uint32_t s = 12345u;
-    auto rnd = [&s]() {
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
-    };
-    std::vector<float> data;
-    data.reserve((kFaintStars + kBrightStars) * 8);
-    for (int i = 0; i < kFaintStars + kBrightStars; ++i) {
-        const bool bright = i >= kFaintStars;
-        const float z = rnd() * 2.f - 1.f, a = rnd() * 2.f * std::numbers::pi_v<float>;
-        const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-        const float b = bright ? 0.9f + rnd() * 1.6f : 0.08f + rnd() * rnd() * 0.5f;
-        const float size = bright ? 2.5f + rnd() * 2.f : 1.2f + rnd() * 1.3f;
-        data.insert(data.end(), {r * std::cos(a), z, r * std::sin(a), b, size, rnd() * 6.28f, rnd(), 0.8f + rnd() * 2.5f});
-    }
-    glGenVertexArrays(1, &starVao_);
-    glGenBuffers(1, &starVbo_);
-    glBindVertexArray(starVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, starVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
-    glBindVertexArray(0);
 }
 
 GlSky::~GlSky() {
     glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteVertexArrays(1, &starVao_);
-    glDeleteBuffers(1, &starVbo_);
     glDeleteTextures(1, &nebulaTex_);
 }
 
@@ -166,24 +174,17 @@ int GlSky::draw(const Mat4& view, const Mat4& projection, float time, float pixe
     nebula_.use();
     nebula_.set("uInvViewProj", glm::inverse(projection * rot));
     nebula_.set("uNebula", 0);
+    nebula_.set("uTime", time);
+    nebula_.set("uPixelScale", pixelScale);
+    // Pixels per radian at the centre, from the projection's vertical scale.
+    nebula_.set("uPxPerRad", 360.f * pixelScale * projection[1][1]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, nebulaTex_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    stars_.use();
-    stars_.set("uViewRot", rot);
-    stars_.set("uProj", projection);
-    stars_.set("uTime", time);
-    stars_.set("uPixelScale", pixelScale);
-    glBindVertexArray(starVao_);
-    glDrawArrays(GL_POINTS, 0, kFaintStars + kBrightStars);
     glBindVertexArray(0);
-    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    return 2;
+    return 1;
 }
 
 }  // namespace quellix::platform

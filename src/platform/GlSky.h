@@ -1,7 +1,7 @@
 #pragma once
 // The space backdrop: a near-black blue (#04060f) that brightens into a faint violet-blue
 // nebula towards the horizon, a few thousand faint twinkling stars and a sparse layer of
-// bright ones. Two draw calls, drawn first, at infinity (it never hides anything).
+// bright ones. One draw call, drawn first, at infinity (it never hides anything).
 #include "platform/GlProgram.h"
 
 namespace quellix::platform {
@@ -18,11 +18,9 @@ public:
     // Returns the number of draw calls issued.
     int draw(const Mat4& view, const Mat4& projection, float time, float pixelScale);
 
-    static constexpr int kFaintStars = 3200, kBrightStars = 160;
-
 private:
-    GlProgram nebula_, stars_;
-    unsigned emptyVao_ = 0, starVao_ = 0, starVbo_ = 0, nebulaTex_ = 0;
+    GlProgram nebula_;
+    unsigned emptyVao_ = 0, nebulaTex_ = 0;
 };
 
 }  // namespace quellix::platform

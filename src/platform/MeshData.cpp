@@ -1,7 +1,10 @@
 #include "platform/MeshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace quellix::platform {
 
@@ -176,10 +179,59 @@ MeshData MeshData::ring(float innerRadius, float outerRadius, int segments) {
     return m;
 }
 
-MeshData MeshData::tube(const std::vector<Vec3>& points, float radius, int sides, bool closed) {
+namespace {
+
+// The polyline without the points a tube of this radius would not show: a point goes
+// when the path between its kept neighbours strays from their chord by less than a
+// quarter of the radius (long straight runs become one segment, curves keep what they
+// need). Every vertex of a tube is shaded on a software rasterizer's main thread.
+std::vector<Vec3> simplified(const std::vector<Vec3>& points, float radius, bool closed) {
+    std::vector<Vec3> path = points;
+    if (closed) path.push_back(points.front());
+    const std::size_t n = path.size();
+    if (n < 3) return points;
+    const float tolerance = std::max(radius, 0.f) * 0.25f;
+    std::vector<char> keep(n, 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        if (b <= a + 1) continue;
+        const Vec3 ab = path[b] - path[a];
+        const float len2 = glm::dot(ab, ab);
+        float worst = -1.f;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const Vec3 ap = path[i] - path[a];
+            const float t = len2 > 1e-12f ? std::clamp(glm::dot(ap, ab) / len2, 0.f, 1.f) : 0.f;
+            const float d = glm::length(ap - ab * t);
+            if (d > worst) {
+                worst = d;
+                at = i;
+            }
+        }
+        // A closed loop's first chord runs from a point to itself; split it anyway.
+        if (worst > tolerance || len2 <= 1e-12f) {
+            keep[at] = 1;
+            spans.emplace_back(a, at);
+            spans.emplace_back(at, b);
+        }
+    }
+    std::vector<Vec3> out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(path[i]);
+    if (closed) out.pop_back();
+    return out.size() >= 2 ? out : points;
+}
+
+}  // namespace
+
+MeshData MeshData::tube(const std::vector<Vec3>& input, float radius, int sides, bool closed) {
     MeshData m;
-    if (points.size() < 2) return m;
+    if (input.size() < 2) return m;
     sides = std::max(sides, 3);
+    const std::vector<Vec3> points = simplified(input, radius, closed);
     const std::size_t n = points.size();
     // Parallel transport of a reference normal along the path, so the tube does not twist.
     Vec3 t0 = glm::normalize(points[1] - points[0] + Vec3(1e-9f));

@@ -40,7 +40,8 @@ public:
     static MeshData cylinder(int segments = 24);              // radius 0.5, height 1 along y, capped
     static MeshData ring(float innerRadius = 0.4f, float outerRadius = 0.5f, int segments = 64);  // flat, xy plane
     // A tube of the given radius along a polyline (track shapes, cage wires). Fewer than
-    // two points give an empty mesh.
+    // two points give an empty mesh. Points the tube would not show (within a quarter
+    // of the radius of the path through their neighbours) are left out.
     static MeshData tube(const std::vector<Vec3>& points, float radius, int sides = 8, bool closed = false);
     // A lumpy rock: a sphere displaced by seeded noise (asteroids).
     static MeshData rock(std::uint32_t seed, float roughness = 0.25f, int slices = 16, int stacks = 12);
