@@ -80,6 +80,23 @@ for i in range(n):
     pts.append((r*math.cos(th), 3+0.7*r*math.sin(th), 62-30*t))
 pts.append((-6,-6,27)); pts.append((-2,-7,21))
 shapes[7]=dict(capacity=32,speed=2.8,points=pts)
+# Every point well inside the view: the player's camera sees about 45 degrees to each
+# side and 30 up and down, and the picture stretches towards its edges. Angles beyond a
+# knee are eased towards a limit (the depth kept), so the near ends, where the danger
+# point is, stay in sight and undistorted.
+def ease(a, knee, limit):
+    m = abs(a)
+    if m <= knee: return a
+    return math.copysign(knee + (limit - knee) * math.tanh((m - knee) / (limit - knee)), a)
+def fit(p, side=(30, 38), updown=(18, 23)):
+    x, y, z = p
+    h = ease(math.degrees(math.atan2(x, z)), *side)
+    x = z * math.tan(math.radians(h))
+    flat = math.hypot(x, z)
+    v = ease(math.degrees(math.atan2(y, flat)), *updown)
+    return (x, flat * math.tan(math.radians(v)), z)
+for s in shapes.values():
+    s['points'] = [fit(p) for p in s['points']]
 root=os.path.join(os.path.dirname(os.path.abspath(__file__)),'..','assets','paths')
 os.makedirs(root,exist_ok=True)
 for k,s in shapes.items():
