@@ -203,8 +203,9 @@ GameObject* makeComputer(Engine& e) {
     a->addClip("play_mission", pulseClip(1.6f, 0.3f, 0.8f, WrapMode::Loop, "eye"));
     comp->Computer_anm = a;
 
-    GameObject* sub = panel(e, "Subtitles", root, Vec3(0.f, -13.f, 34.f), Vec2(1500.f, 170.f), 0.02f);
-    GameObject* line = text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 160.f));
+    // Tall enough for the longest line (the welcome, five rows), its foot low in the view.
+    GameObject* sub = panel(e, "Subtitles", root, Vec3(0.f, -11.8f, 34.f), Vec2(1500.f, 290.f), 0.02f);
+    GameObject* line = text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 280.f));
     line->getComponent<UIText>()->wrap = true;
     comp->txtSubtitle = line->getComponent<UIText>();
     comp->Subtitle_obj = sub;
