@@ -295,12 +295,12 @@ struct Planet {
 
 const std::vector<Planet>& planets() {
     // Places about 30 degrees off the view's axis, where tracks seldom run and a flat
-    // view stretches a ball only a little; the giant is cut by the edge of the view.
+    // view stretches a ball only a little; the giant stays whole inside the view.
     static const std::vector<Planet> list = {
         {"mars", {250.f, -135.f, 520.f}, 68.f, {10.f, 0.f, -20.f}, 300.f, Color(1.f, 0.62f, 0.42f, 0.8f), 0.05f, {}},
         {"moon", {270.f, 150.f, 540.f}, 50.f, {0.f, 0.f, 8.f}, 420.f, Color(0.75f, 0.8f, 0.9f, 0.35f), 0.03f, {}},
         {"venus", {-250.f, -135.f, 520.f}, 70.f, {0.f, 0.f, 12.f}, 360.f, Color(1.f, 0.93f, 0.72f, 1.2f), 0.1f, {}},
-        {"jupiter", {552.f, -65.f, 650.f}, 230.f, {6.f, 0.f, -8.f}, 240.f, Color(1.f, 0.86f, 0.68f, 0.9f), 0.12f, {}},
+        {"jupiter", {360.f, -90.f, 720.f}, 175.f, {6.f, 0.f, -8.f}, 240.f, Color(1.f, 0.86f, 0.68f, 0.9f), 0.12f, {}},
         {"saturn", {310.f, 136.f, 620.f}, 80.f, {-14.f, 0.f, -18.f}, 240.f, Color(1.f, 0.9f, 0.7f, 0.8f), 0.12f,
          {"planets/saturn_ring", 2.3f, Color(1.f, 1.f, 1.f, 1.f)}},
         {"uranus", {-290.f, -157.f, 580.f}, 62.f, {-62.f, 0.f, 24.f}, 300.f, Color(0.6f, 0.95f, 1.f, 1.f), 0.12f,
