@@ -41,6 +41,9 @@ void BM_AutoplayWholeTrackLevel(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(kGateLevel);
+        // The run ends as the level leaves for the menu; the menu's own build (MenuBench)
+        // is not part of the level, so an empty one stands in for it here.
+        level->engine.scenes().add("Menu", 0, [](quellix::platform::Engine&) {});
         quellix::AutoPlayer player(level->engine);
         level->engine.addInputSource(&player);
         state.ResumeTiming();

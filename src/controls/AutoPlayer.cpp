@@ -1,6 +1,7 @@
 #include "controls/AutoPlayer.h"
 
 #include <algorithm>
+#include <map>
 #include <limits>
 #include <vector>
 
@@ -106,10 +107,7 @@ std::vector<int> afterMatch(const std::vector<int>& ids, int index) {
 // over its runs, a stretch whose two end runs share a color costs what its inside costs
 // (clearing the inside closes them onto each other). Secondary colors cannot be shot with
 // their own color, so a run of one of them only goes by closing onto its like.
-int clearCost(const std::vector<int>& ids) {
-    std::vector<int> runs;
-    for (int id : ids)
-        if (runs.empty() || runs.back() != id) runs.push_back(id);
+int clearCostOfRuns(const std::vector<int>& runs) {
     const int k = static_cast<int>(runs.size());
     if (k == 0) return 0;
     std::vector<int> g(static_cast<std::size_t>(k * k), kUnclearable);
@@ -126,6 +124,21 @@ int clearCost(const std::vector<int>& ids) {
         }
     }
     return at(0, k - 1);
+}
+
+int clearCost(const std::vector<int>& ids) {
+    // Decisions come ten times a second and weigh every shot, while a chain changes only
+    // when something hits it: the same run sequences come back again and again.
+    static std::map<std::vector<int>, int> known;
+    static std::vector<int> runs;
+    runs.clear();
+    for (int id : ids)
+        if (runs.empty() || runs.back() != id) runs.push_back(id);
+    if (auto it = known.find(runs); it != known.end()) return it->second;
+    if (known.size() >= 20000) known.clear();
+    const int cost = clearCostOfRuns(runs);
+    known.emplace(runs, cost);
+    return cost;
 }
 
 // --- goals: which spheres a shot should take -------------------------------------------------

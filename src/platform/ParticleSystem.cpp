@@ -43,7 +43,7 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop(bool clearParticles) {
     playing_ = emitting_ = false;
-    if (clearParticles) count_ = 0;
+    if (clearParticles) clear();
 }
 
 float ParticleSystem::random01() {
@@ -90,6 +90,9 @@ void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
     p.size = std::max(0.f, vary(startSize));
     p.age = 0.f;
     p.lifetime = std::max(1e-3f, vary(lifetime));
+    b.born = clock_;
+    b.dies = clock_ + p.lifetime;
+    nextDeath_ = std::min(nextDeath_, b.dies);
 }
 
 void ParticleSystem::LateUpdate() {
@@ -141,21 +144,42 @@ void ParticleSystem::LateUpdate() {
     if (!emitting_ && count_ == 0) playing_ = false;
 }
 
+void ParticleSystem::clear() {
+    count_ = 0;
+    nextDeath_ = kNever;
+}
+
 void ParticleSystem::simulate(float dt) {
+    placed_ = false;
+    if (count_ == 0) {
+        clock_ = 0.f;  // a fresh start keeps the clock's precision
+        return;
+    }
+    clock_ += dt;
+    if (clock_ > 4096.f) {
+        // An emitter that never rests: times move back to keep their precision.
+        for (int i = 0; i < count_; ++i) {
+            births_[static_cast<std::size_t>(i)].born -= clock_;
+            births_[static_cast<std::size_t>(i)].dies -= clock_;
+        }
+        nextDeath_ -= clock_;
+        clock_ = 0.f;
+    }
+    if (clock_ < nextDeath_) return;
+    nextDeath_ = kNever;
     int i = 0;
     while (i < count_) {
-        Particle& p = pool_[static_cast<std::size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
+        Birth& b = births_[static_cast<std::size_t>(i)];
+        if (clock_ >= b.dies) {
             // Swap the last live particle in: order does not matter for additive glow.
             --count_;
-            p = pool_[static_cast<std::size_t>(count_)];
-            births_[static_cast<std::size_t>(i)] = births_[static_cast<std::size_t>(count_)];
+            pool_[static_cast<std::size_t>(i)] = pool_[static_cast<std::size_t>(count_)];
+            b = births_[static_cast<std::size_t>(count_)];
             continue;
         }
+        nextDeath_ = std::min(nextDeath_, b.dies);
         ++i;
     }
-    placed_ = false;
 }
 
 const Particle* ParticleSystem::particles() const {
@@ -167,7 +191,7 @@ const Particle* ParticleSystem::particles() const {
     for (int i = 0; i < count_; ++i) {
         Particle& p = pool_[static_cast<std::size_t>(i)];
         const Birth& b = births_[static_cast<std::size_t>(i)];
-        const float t = p.age;
+        const float t = p.age = clock_ - b.born;
         if (k > 1e-4f) {
             const float fade = std::exp(-k * t);
             const float gone = (1.f - fade) / k;  // integral of e^(-k s) over the age

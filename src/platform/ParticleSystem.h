@@ -7,9 +7,10 @@
 // (a few hundred particles of plain arithmetic). Randomness comes from the system's own
 // generator, so effects never disturb the game's seeded random stream.
 //
-// A frame only ages the particles. Where they are follows from where and how fast they
-// were born (gravity and drag in closed form), and is worked out when they are read —
-// once a frame by a renderer, never in a headless run.
+// A frame only moves the system's clock on and, when one is due, lets particles die.
+// Their age, and where they are (from where and how fast they were born, with gravity
+// and drag in closed form), are worked out when they are read — once a frame by a
+// renderer, never in a headless run.
 //
 // play() starts a cycle of `duration` seconds: burstCount particles at once, then
 // rateOverTime per second and rateOverDistance per unit the emitter moves. Looping
@@ -78,7 +79,7 @@ public:
     bool isEmitting() const { return emitting_; }
     // Emits n particles now, whether playing or not (a pool that is full takes fewer).
     void emit(int n);
-    void clear() { count_ = 0; }
+    void clear();
 
     int capacity() const { return static_cast<int>(pool_.size()); }
     int particleCount() const { return count_; }
@@ -98,16 +99,20 @@ private:
     void spawn(const Vec3& origin, const Quat& rotation);
     void simulate(float dt);
 
-    // Where and how fast a particle was born.
+    // Where, when and how fast a particle was born, and when it dies (system clock).
     struct Birth {
         Vec3 origin{0.f};
         Vec3 velocity{0.f};
+        float born = 0.f, dies = 0.f;
     };
+    static constexpr float kNever = 3.0e38f;
 
     mutable std::vector<Particle> pool_;
     std::vector<Birth> births_;  // alongside pool_
     int count_ = 0;
-    mutable bool placed_ = true;  // pool_ positions match the particles' ages
+    mutable bool placed_ = true;  // pool_ ages and positions are up to date
+    float clock_ = 0.f;           // seconds this system has simulated
+    float nextDeath_ = kNever;    // the earliest death among the live particles
     bool playing_ = false, emitting_ = false;
     bool started_ = false;
     float cycleTime_ = 0.f;

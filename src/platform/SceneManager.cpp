@@ -5,6 +5,12 @@
 namespace quellix::platform {
 
 void SceneManager::add(std::string name, int buildIndex, Builder builder) {
+    for (auto& s : scenes_)
+        if (s.name == name) {
+            s.buildIndex = buildIndex;
+            s.builder = std::move(builder);
+            return;
+        }
     scenes_.push_back(Entry{std::move(name), buildIndex, std::move(builder)});
 }
 

@@ -19,6 +19,7 @@ class SceneManager {
 public:
     using Builder = std::function<void(Engine&)>;
 
+    // Adding a name again replaces that scene's index and builder.
     void add(std::string name, int buildIndex, Builder builder);
     bool has(const std::string& name) const;
 

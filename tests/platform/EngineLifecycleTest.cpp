@@ -190,6 +190,13 @@ TEST_F(EngineTest, SceneLoadDestroysAllButSurvivorsAndNotifies) {
 
     EXPECT_FALSE(engine.scenes().load("Nowhere"));
     EXPECT_TRUE(engine.log().contains("Scene not found: \"Nowhere\""));
+
+    // Adding a scene name again replaces what it builds.
+    engine.scenes().add("Menu", 0, [](Engine& e) { e.createObject("other_menu_root"); });
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    EXPECT_NE(engine.findByName("other_menu_root"), nullptr);
+    EXPECT_EQ(engine.findByName("menu_root"), nullptr);
+    EXPECT_EQ(built, 1);
     engine.scenes().sceneLoaded.detach<&Listener::onLoaded>(&listener);
 }
 
