@@ -1,12 +1,15 @@
 // A rendered frame of a level-sized scene at 1280x720 in the real window backend (run it
 // under xvfb-run for software GL): 200 (or 100) glossy spheres moving along a track, the
-// track tube, an explosion's particles and a UI panel with changing numbers.
+// track tube, an explosion's particles and a UI panel with changing numbers; with
+// planet:1 also a backdrop planet as the levels have one (a finely tessellated textured
+// sphere and its glass atmosphere shell).
 //
 // Each iteration is one frame, split as far as the driver lets us see:
 //   sim_ms     the engine frame without rendering (input, physics, updates, animation)
 //   submit_ms  building and issuing the GL work (GlRenderer::render)
 //   gpu_ms     waiting for the GPU to finish it (glFinish)
 //   cpu_ms     main-thread CPU time of all three (time the thread itself ran)
+//   swap_cpu_ms  main-thread CPU time of the buffer swap after it (the game pays it too)
 //   draws      draw calls of the busiest view
 #include <benchmark/benchmark.h>
 
@@ -74,7 +77,7 @@ double wallMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
-void renderFrame(benchmark::State& state, int spheres, int msaa) {
+void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -112,6 +115,35 @@ void renderFrame(benchmark::State& state, int spheres, int msaa) {
         s->addComponent<MeshRenderer>("sphere", Material::lit(palette[i % 6], 1.f / 3.f));
         s->addComponent<TrackMover>()->offset = static_cast<float>(i) * (6.2832f / static_cast<float>(spheres));
     }
+    if (planet) {
+        // The levels' backdrop: a 96x64 sphere with a painted surface and a glass shell.
+        TextureData surface;
+        surface.width = 512;
+        surface.height = 256;
+        surface.rgba.resize(static_cast<std::size_t>(surface.width) * surface.height * 4);
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x) {
+                std::uint8_t* p = surface.pixel(x, y);
+                p[0] = static_cast<std::uint8_t>(60 + (y * 7 % 90));
+                p[1] = static_cast<std::uint8_t>(90 + (x * 3 % 60));
+                p[2] = 200;
+                p[3] = 255;
+            }
+        engine.renderWorld().registerTexture("bench/planet", std::move(surface));
+        engine.renderWorld().registerMesh("bench/planet", MeshData::sphere(96, 64));
+        GameObject* body = engine.createObject("Planet");
+        body->transform().setPosition(Vec3(26.f, -10.f, 90.f));
+        body->transform().setLocalScale(36.f);
+        Material ground = Material::lit(Color(0.8f, 0.8f, 0.8f));
+        ground.setTexture("_MainTex", "bench/planet");
+        body->addComponent<MeshRenderer>("bench/planet", std::move(ground));
+        GameObject* air = engine.createObject("Atmosphere");
+        air->transform().setPosition(Vec3(26.f, -10.f, 90.f));
+        air->transform().setLocalScale(36.f * 1.03f);
+        Material shell = Material::glass(Color(0.4f, 0.6f, 1.f, 0.f));
+        shell.setFloat("_RimStrength", 0.6f);
+        air->addComponent<MeshRenderer>("bench/planet", std::move(shell));
+    }
     GameObject* fx = engine.createObject("Explosion");
     fx->transform().setPosition(Vec3(2.f, 1.f, 20.f));
     auto* ps = fx->addComponent<ParticleSystem>(256);
@@ -129,7 +161,7 @@ void renderFrame(benchmark::State& state, int spheres, int msaa) {
 
     GlRenderer* r = desktop.renderer();
     for (int i = 0; i < 30; ++i) desktop.pump();  // warm up: shaders, uploads, text
-    double sim = 0, submit = 0, gpu = 0, cpu = 0;
+    double sim = 0, submit = 0, gpu = 0, cpu = 0, swapCpu = 0;
     for (auto _ : state) {
         const double c0 = threadCpuMs();
         const double t0 = wallMs();
@@ -142,7 +174,9 @@ void renderFrame(benchmark::State& state, int spheres, int msaa) {
         const double t3 = wallMs();
         cpu += threadCpuMs() - c0;
         engine.setRenderer(r);
+        const double s0 = threadCpuMs();
         desktop.window()->swap();
+        swapCpu += threadCpuMs() - s0;
         sim += t1 - t0;
         submit += t2 - t1;
         gpu += t3 - t2;
@@ -152,13 +186,15 @@ void renderFrame(benchmark::State& state, int spheres, int msaa) {
     state.counters["submit_ms"] = submit / n;
     state.counters["gpu_ms"] = gpu / n;
     state.counters["cpu_ms"] = cpu / n;
+    state.counters["swap_cpu_ms"] = swapCpu / n;
     state.counters["draws"] = engine.renderWorld().stats.drawCallsMaxView;
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    renderFrame(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    renderFrame(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
 }
-BENCHMARK(BM_RenderFrame)->ArgNames({"spheres", "msaa"})->Args({200, 0})->Args({100, 0})->Args({200, 4})
+BENCHMARK(BM_RenderFrame)->ArgNames({"spheres", "msaa", "planet"})->Args({200, 0, 0})->Args({100, 0, 0})->Args({100, 0, 1})
+    ->Args({200, 4, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

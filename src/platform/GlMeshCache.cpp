@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quellix::platform {
 
 namespace {
@@ -32,7 +35,42 @@ const GlMeshCache::Entry* GlMeshCache::get(const std::shared_ptr<const MeshData>
     return &e;
 }
 
+namespace {
+
+void classify(GlMeshCache::Entry& e, const MeshData& m) {
+    e.unitSphere = e.latLongUvs = false;
+    if (m.vertices.size() < 24) return;
+    constexpr float kPi = 3.14159265358979f;
+    Vec3 lo(1e9f), hi(-1e9f);
+    bool uvs = true;
+    for (const MeshVertex& v : m.vertices) {
+        const float r = glm::length(v.position);
+        if (std::fabs(r - 0.5f) > 1e-3f) return;
+        const Vec3 d = v.position / r;
+        if (glm::dot(d, v.normal) <= 0.99f * glm::length(v.normal)) return;
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        if (!uvs) continue;
+        const float ev = std::acos(std::clamp(d.y, -1.f, 1.f)) / kPi;
+        if (std::fabs(ev - v.uv.y) > 2e-3f) {
+            uvs = false;
+        } else if (std::fabs(d.y) < 0.999f) {  // at the poles any u is right
+            float eu = std::atan2(d.z, d.x) / (2.f * kPi);
+            if (eu < 0.f) eu += 1.f;
+            const float du = std::fabs(eu - v.uv.x);
+            if (std::min(du, std::fabs(du - 1.f)) > 2e-3f) uvs = false;
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        if (lo[a] > -0.49f || hi[a] < 0.49f) return;
+    e.unitSphere = true;
+    e.latLongUvs = uvs;
+}
+
+}  // namespace
+
 void GlMeshCache::upload(Entry& e, const MeshData& m) {
+    classify(e, m);
     if (!e.vao) {
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);

@@ -18,6 +18,12 @@ public:
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
         std::uint64_t revision = 0;
+        // Every vertex on the radius-0.5 sphere about the origin with its normal pointing
+        // out, reaching all six extremes: the renderer may ray-trace it on a quad instead.
+        bool unitSphere = false;
+        // ... and its uvs are MeshData::sphere's latitude-longitude layout, so a texture
+        // maps the same way on the traced surface.
+        bool latLongUvs = false;
     };
 
     GlMeshCache() = default;

@@ -138,6 +138,9 @@ flat out float vRadius;
 flat out vec4 vColor;
 flat out vec3 vEmission;
 flat out vec4 vParams;
+flat out vec3 vAxisX;   // the object's axes, for textures
+flat out vec3 vAxisY;
+flat out vec3 vAxisZ;
 void main() {
     vec3 c = iM3.xyz;
     float r = 0.5 * length(iM0.xyz);
@@ -156,6 +159,9 @@ void main() {
     vColor = iColor;
     vEmission = iEmission.rgb;
     vParams = iParams;
+    vAxisX = normalize(iM0.xyz);
+    vAxisY = normalize(iM1.xyz);
+    vAxisZ = normalize(iM2.xyz);
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -167,9 +173,15 @@ flat in float vRadius;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 flat in vec4 vParams;
+flat in vec3 vAxisX;
+flat in vec3 vAxisY;
+flat in vec3 vAxisZ;
 out vec4 outColor;
 uniform mat4 uViewProj;
 uniform int uCoverage;   // 1 = the alpha goes to multisample coverage (smooth outline)
+uniform int uTextured;   // 1 = surface and emission maps in MeshData::sphere's uv layout
+uniform sampler2D uMainTex;
+uniform sampler2D uEmissionMap;
 void main() {
     vec3 rd = normalize(vWorld - uEye);
     vec3 oc = uEye - vCenter;
@@ -184,7 +196,33 @@ void main() {
     vec3 n = normalize(hit - vCenter);
     vec4 clip = uViewProj * vec4(hit, 1.0);
     gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
-    vec4 c = shade(vColor.rgb, vColor.a, vEmission, n, hit, vParams);
+    vec3 base = vColor.rgb;
+    float alpha = vColor.a;
+    vec3 emission = vEmission;
+    if (uTextured == 1) {
+        // The hit's direction in the object's own frame, read the way the sphere mesh
+        // lays out its uvs (u around from +x towards +z, v from the north pole down).
+        vec3 o = vec3(dot(n, vAxisX), dot(n, vAxisY), dot(n, vAxisZ));
+        float u = atan(o.z, o.x) * 0.15915494;
+        float v = acos(clamp(o.y, -1.0, 1.0)) * 0.31830989;
+        float ua = fract(u);
+        // Each u jumps by one at its own seam; the slope of the other one is the true one
+        // there, so the seam does not fetch the smallest mip level.
+        float ax = dFdx(ua), bx = dFdx(u), ay = dFdy(ua), by = dFdy(u);
+        vec2 gx = vec2(abs(ax) < abs(bx) ? ax : bx, dFdx(v));
+        vec2 gy = vec2(abs(ay) < abs(by) ? ay : by, dFdy(v));
+        vec4 tex = textureGrad(uMainTex, vec2(ua, v), gx, gy);
+        base *= tex.rgb;
+        alpha *= tex.a;
+        emission *= textureGrad(uEmissionMap, vec2(ua, v), gx, gy).rgb;
+    }
+    vec4 c = shade(base, alpha, emission, n, hit, vParams);
+    if (uMode == 2) {
+        // A glass shell shows its far side through the near one, as the mesh does.
+        vec3 hit2 = uEye + rd * (-b + sqrt(max(disc, 0.0)));
+        vec4 back = shade(base, alpha, emission, normalize(vCenter - hit2), hit2, vParams);
+        c += back * (1.0 - c.a);
+    }
     if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
     else c *= cover;
     outColor = c;
@@ -594,17 +632,22 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         }
         const Material& m = r->material();
         bool impostor = false;
-        if (data == sphere) {
+        const GlMeshCache::Entry* e = meshes_.get(data);
+        if (!e) continue;
+        if (e->unitSphere) {
             const Mat4 mm = r->transform().localToWorld();
             const float sx = glm::length(Vec3(mm[0])), sy = glm::length(Vec3(mm[1])), sz = glm::length(Vec3(mm[2]));
             const float d = glm::length(Vec3(mm[3]) - eye);
-            // Untextured round spheres seen from outside are ray-traced quads; the rest
-            // (planets, squashed spheres) stay meshes, coarser when small on screen.
+            // Round spheres seen from outside are ray-traced quads, textured ones too when
+            // their uvs are the sphere's own layout; the rest (squashed spheres, a camera
+            // inside one) stay meshes, the built-in one coarser when small on screen.
             const bool round = std::fabs(sx - sy) < 0.01f * sx && std::fabs(sx - sz) < 0.01f * sx;
-            if (round && m.mainTexture().empty() && m.emissionMap().empty() && d > 0.6f * sx) impostor = true;
-            else if (0.5f * sx * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
+            const bool plain = m.mainTexture().empty() && m.emissionMap().empty();
+            if (round && d > 0.6f * sx && (plain || e->latLongUvs)) impostor = true;
+            else if (data == sphere && 0.5f * sx * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
         }
-        const GlMeshCache::Entry* e = meshes_.get(impostor ? impostorQuad_ : data);
+        if (impostor) e = meshes_.get(impostorQuad_);
+        else if (data == sphereLow_) e = meshes_.get(sphereLow_);
         if (!e) continue;
         MeshItem it;
         it.mesh = e;
@@ -949,15 +992,13 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
             glUniform3fv(p.location("uLightDir"), 3, &lightDir_[0].x);
             glUniform3fv(p.location("uLightColor"), 3, &lightColor_[0].x);
             p.set("uAmbient", ambient_);
-            if (b.impostor) {
-                p.set("uCoverage", multisampled && b.pass <= 1 ? 1 : 0);
-            } else {
-                p.set("uMainTex", 0);
-                p.set("uEmissionMap", 1);
-            }
+            if (b.impostor) p.set("uCoverage", multisampled && b.pass <= 1 ? 1 : 0);
+            p.set("uMainTex", 0);
+            p.set("uEmissionMap", 1);
             current = &p;
         }
         p.set("uMode", b.pass);
+        if (b.impostor) p.set("uTextured", b.texture != white_ || b.emissionMap != white_ ? 1 : 0);
         const bool coverage = b.impostor && multisampled && b.pass <= 1;
         if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         // Impostor quads face the eye whichever way they wind.

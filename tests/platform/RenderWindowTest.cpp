@@ -413,3 +413,97 @@ TEST_F(RenderWindowTest, AFullViewFadeCoversALooseDotBehindIt) {
     const Vec3 faded = meanAround(capture(), Vec2(kW / 2, kH / 2), 2);
     EXPECT_LT(faded.x + faded.y + faded.z, 0.03f);
 }
+
+// Spheres are ray-traced on quads and write their own depth: what is nearer hides them
+// and what is farther does not, whichever of the two is drawn first.
+TEST_F(RenderWindowTest, SpheresHideAndAreHiddenByDepth) {
+    struct Case {
+        const char* what;
+        float boxZ;
+        bool boxInFront;
+    };
+    // The third box stands inside the sphere, behind its near face but in front of its
+    // centre, where the quad it is traced on lies: only the traced depth gets it right.
+    const Case cases[] = {{"a box in front of the sphere", 8.f, true},
+                          {"a box behind the sphere", 16.f, false},
+                          {"a box through the sphere, behind its near face", 11.2f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* s = sphere(Vec3(0.f, 0.f, 12.f), Color(1.f, 0.f, 0.f), 3.f);
+        // Wide enough to stand out on both sides of the sphere, but only from x = 0 rightwards.
+        GameObject* box = engine.createObject("Box");
+        box->transform().setPosition(Vec3(2.5f, 0.f, c.boxZ));
+        box->transform().setLocalScale(Vec3(5.f, 8.f, 0.5f));
+        box->addComponent<MeshRenderer>("cube", Material::unlit(Color(0.f, 1.f, 0.f)));
+        frames(2);
+        const auto px = capture();
+        auto hueAt = [&](const Vec3& p) {
+            const Vec3 m = meanAround(px, Vec2(camera->worldToScreenPoint(p, Vec2(kW, kH))), 1);
+            return toHsv(m.x, m.y, m.z).h;
+        };
+        EXPECT_LT(hueDistance(hueAt(Vec3(-0.7f, 0.f, 12.f)), 0.f), 14.f) << "the uncovered half is the sphere's red";
+        const float right = hueAt(Vec3(0.7f, 0.f, 12.f));
+        if (c.boxInFront) EXPECT_LT(hueDistance(right, 120.f), 14.f) << "the nearer box must hide the sphere";
+        else EXPECT_LT(hueDistance(right, 0.f), 14.f) << "the farther box must not show through the sphere";
+        engine.destroy(s);
+        engine.destroy(box);
+        frames(1);
+    }
+}
+
+// A textured sphere (a planet) is ray-traced too: its surface must land where the sphere
+// mesh puts it and turn with the object, so the traced and the mesh-drawn one agree.
+TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
+    // The north half yellow; the south half red towards +z (u < 0.5) and blue towards -z,
+    // which is the side facing the camera until the sphere is turned half round.
+    TextureData globe;
+    globe.width = 64;
+    globe.height = 32;
+    globe.rgba.resize(64 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = globe.pixel(x, y);
+            const bool north = y < 16, plusZ = x < 32;
+            p[0] = north || plusZ ? 255 : 0;
+            p[1] = north ? 255 : 0;
+            p[2] = !north && !plusZ ? 255 : 0;
+            p[3] = 255;
+        }
+    engine.renderWorld().registerTexture("test/globe", std::move(globe));
+    engine.renderWorld().registerMesh("test/globe", MeshData::sphere(48, 32));
+    struct Case {
+        const char* what;
+        Vec3 scale;  // a squashed sphere is drawn as the mesh
+        float turn;  // degrees about y
+        float southHue;
+    };
+    const Case cases[] = {
+        {"traced", Vec3(4.f), 0.f, 240.f},
+        {"traced, turned half round", Vec3(4.f), 180.f, 0.f},
+        {"mesh", Vec3(4.f, 4.f, 4.3f), 0.f, 240.f},
+        {"mesh, turned half round", Vec3(4.f, 4.f, 4.3f), 180.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine.createObject("Globe");
+        o->transform().setPosition(Vec3(0.f, 0.f, 14.f));
+        o->transform().setLocalScale(c.scale);
+        o->transform().setLocalRotation(EulerDegrees(0.f, c.turn, 0.f));
+        Material m = Material::unlit(Color(1.f, 1.f, 1.f));
+        m.setTexture("_MainTex", "test/globe");
+        o->addComponent<MeshRenderer>("test/globe", std::move(m));
+        frames(2);
+        const auto px = capture();
+        auto at = [&](float y) {
+            const Vec3 v = meanAround(px, Vec2(camera->worldToScreenPoint(Vec3(0.f, y, 14.f), Vec2(kW, kH))), 2);
+            return toHsv(v.x, v.y, v.z);
+        };
+        const Hsv north = at(1.f), south = at(-1.f);
+        EXPECT_LT(hueDistance(north.h, 60.f), 14.f) << "north hue " << north.h;
+        EXPECT_GT(north.s, 0.6f);
+        EXPECT_LT(hueDistance(south.h, c.southHue), 14.f) << "south hue " << south.h;
+        EXPECT_GT(south.s, 0.6f);
+        engine.destroy(o);
+        frames(1);
+    }
+}
