@@ -7,7 +7,9 @@
 //                 arrives (the swap of the first real frame, menu or level)
 //   first_ms      the same, as a counter
 //   peak_rss_mb   the child's peak resident memory over the whole run (wait4 rusage)
-//   frames        frames the child ran after its first one
+//   frame_cpu_ms  the child's main-thread CPU time per frame once warmed up (its own
+//                 "Window: main thread ... ms CPU per frame" line, swap included)
+//   frames        frames the child ran
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,12 +35,14 @@ namespace {
 #endif
 
 const char* kFirstFrame = "Window: first frame presented";
+const char* kFrameCpu = "Window: main thread ";
 
 struct Run {
     bool ok = false;
     std::string error;
     double firstMs = 0.0;
     double peakRssMb = 0.0;
+    double frameCpuMs = -1.0;
 };
 
 // A scratch directory for the child's progress store, so a run never touches the
@@ -124,6 +129,8 @@ Run launch(const std::vector<std::string>& args) {
                 seen = true;
                 r.firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             }
+            if (const auto at = l.find(kFrameCpu); at != std::string::npos)
+                r.frameCpuMs = std::atof(l.c_str() + at + std::strlen(kFrameCpu));
             if (!l.empty()) last = l;
         }
     }
@@ -165,7 +172,7 @@ void startup(benchmark::State& state, bool level) {
         }
         args.insert(args.end(), {"--level-file", file});
     }
-    double first = 0.0, peak = 0.0;
+    double first = 0.0, peak = 0.0, cpu = 0.0;
     for (auto _ : state) {
         const Run r = launch(args);
         if (!r.ok) {
@@ -175,9 +182,11 @@ void startup(benchmark::State& state, bool level) {
         state.SetIterationTime(r.firstMs / 1000.0);
         first += r.firstMs;
         peak = std::max(peak, r.peakRssMb);
+        cpu += r.frameCpuMs;
     }
     state.counters["first_ms"] = first / static_cast<double>(state.iterations());
     state.counters["peak_rss_mb"] = peak;
+    state.counters["frame_cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["frames"] = frames;
 }
 

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "platform/Engine.h"
 #include "platform/GlRenderer.h"
 #include "platform/Log.h"
@@ -9,6 +12,19 @@
 #include "platform/SdlWindow.h"
 
 namespace quellix::platform {
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Frames left out of the CPU figure: shaders and textures are still being made then.
+constexpr long long kWarmUpFrames = 30;
+
+}  // namespace
 
 DesktopBackend::DesktopBackend() = default;
 
@@ -49,6 +65,8 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
     last_ = SDL_GetPerformanceCounter();
     opened_ = last_;
     presented_ = false;
+    frames_ = 0;
+    cpuSeconds_ = 0.0;
     return true;
 }
 
@@ -56,6 +74,7 @@ bool DesktopBackend::pump() {
     if (!engine_) return false;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const std::uint64_t begin = SDL_GetPerformanceCounter();
+    const double cpuBegin = threadCpuSeconds();
     double dt = static_cast<double>(begin - last_) / freq;
     // The first frame and frames after a stall run with a sane step; the engine also clamps.
     if (dt <= 0.0 || dt > 0.25) dt = 1.0 / 60.0;
@@ -70,6 +89,7 @@ bool DesktopBackend::pump() {
         log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
                     " ms after the window opened");
     }
+    if (++frames_ > kWarmUpFrames) cpuSeconds_ += threadCpuSeconds() - cpuBegin;
     if (const int cap = engine_->time().targetFrameRate(); cap > 0) {
         const double target = 1.0 / cap;
         for (;;) {
@@ -97,6 +117,13 @@ bool DesktopBackend::screenshot(const std::string& path) {
 }
 
 void DesktopBackend::close() {
+    if (engine_ && log_ && frames_ > kWarmUpFrames) {
+        // Read by bench/StartupBench.cpp: the main thread's own cost of a frame, swap included.
+        const long long n = frames_ - kWarmUpFrames;
+        char line[160];
+        std::snprintf(line, sizeof line, "Window: main thread %.3f ms CPU per frame over %lld frames", cpuSeconds_ * 1000.0 / static_cast<double>(n), n);
+        log_->write(line);
+    }
     if (engine_) {
         if (engine_->renderer() == renderer_.get()) engine_->setRenderer(nullptr);
         if (audio_ && engine_->audio() == audio_.get()) engine_->setAudio(nullptr);

@@ -10,7 +10,8 @@
 // inside it, first; rendering and audio in its step 7), then the buffer swap, then a wait
 // so frames are at least 1 / Time::targetFrameRate apart when a cap is set. It returns
 // false once the window was closed. After the first frame's swap it logs "Window: first
-// frame presented" once. close() (or the destructor) unhooks everything from
+// frame presented" once; close() logs the main thread's CPU time per frame (the first
+// 30 frames, still compiling shaders, left out). close() (or the destructor) unhooks everything from
 // the engine, so the engine may outlive the backend.
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,8 @@ private:
     std::uint64_t last_ = 0, opened_ = 0;
     double lastFrame_ = 0.0;
     bool presented_ = false;
+    long long frames_ = 0;
+    double cpuSeconds_ = 0.0;  // main-thread CPU of the frames after the warm-up
 };
 
 }  // namespace quellix::platform
