@@ -31,8 +31,10 @@ void setVisible(GameObject& o, bool v) {
 
 }  // namespace
 
-// Starting a clip then never allocates: a clip starts again and again in play.
+// Starting a clip then never allocates (a clip starts again and again in play), and its
+// length is known without a walk through its keys.
 void Animation::reserveFor(State& s) {
+    s.length = s.clip.length();
     s.targets.reserve(s.clip.tracks.size());
     s.bases.reserve(s.clip.tracks.size());
 }
@@ -64,7 +66,7 @@ float Animation::clipLength(const std::string& name) const {
         engine().log().write("Animation on \"" + gameObject().name() + "\" has no clip \"" + name + "\"");
         return 0.f;
     }
-    return states_[static_cast<std::size_t>(i)].clip.length();
+    return states_[static_cast<std::size_t>(i)].length;
 }
 
 int Animation::find(const std::string& name) const {
@@ -237,7 +239,7 @@ void Animation::LateUpdate() {
     for (State& s : states_)
         // A hair of tolerance, so frame times that add up to the length in decimal
         // (0.1 + 0.1 + ...) end the clip when they should despite float rounding.
-        if (s.enabled && modeOf(s) == WrapMode::Once && s.time >= s.clip.length() - 1e-5f) {
+        if (s.enabled && modeOf(s) == WrapMode::Once && s.time >= s.length - 1e-5f) {
             s.enabled = false;
             s.weight = 0.f;
         }
@@ -264,7 +266,7 @@ void Animation::advance(State& s, float dt) {
 }
 
 float Animation::wrappedTime(const State& s) const {
-    const float len = s.clip.length();
+    const float len = s.length;
     if (len <= 0.f) return 0.f;
     switch (modeOf(s)) {
         case WrapMode::Loop: return std::fmod(s.time, len);

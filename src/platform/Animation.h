@@ -75,6 +75,7 @@ private:
     struct State {
         std::string name;
         AnimationClip clip;
+        float length = 0.f;   // the clip's, worked out when it was added
         bool enabled = false;
         bool fresh = false;   // started this frame: not advanced until the next one
         float time = 0.f;

@@ -56,9 +56,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The frame passes. The defaults note that they are not overridden, and the engine
+    // then leaves the component out of that pass (an override must not call them).
+    virtual void FixedUpdate() { unusedPasses_ |= kFixedPass; }
+    virtual void Update() { unusedPasses_ |= kUpdatePass; }
+    virtual void LateUpdate() { unusedPasses_ |= kLatePass; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Physics contacts, delivered after each physics step (see Physics.h).
@@ -79,6 +81,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyPending_ = false;
     bool callbacks_ = true;
+    static constexpr std::uint8_t kFixedPass = 1, kUpdatePass = 2, kLatePass = 4;
+    std::uint8_t unusedPasses_ = 0;
 };
 
 }  // namespace quellix::platform

@@ -117,7 +117,10 @@ std::vector<GameObject*> Engine::findAllByTag(const std::string& tag) const {
 // --- component lifecycle ------------------------------------------------------------
 
 void Engine::registerComponent(Component* c) {
-    if (c->callbacks_) components_.push_back(c);
+    if (!c->callbacks_) return;
+    fixedPass_.push_back(c);
+    updatePass_.push_back(c);
+    latePass_.push_back(c);
 }
 
 void Engine::activateComponent(Component* c) {
@@ -159,12 +162,19 @@ void Engine::runPendingStarts() {
 }
 
 template <class Fn>
-void Engine::forEachLive(Fn&& fn) {
-    const std::size_t n = components_.size();
+void Engine::runPass(std::vector<Component*>& list, std::uint8_t pass, Fn&& fn) {
+    bool dropped = false;
+    const std::size_t n = list.size();  // components made during the pass wait for the next
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) fn(c);
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->started_ && c->enabledCalled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) fn(c);
+        if (c->unusedPasses_ & pass) {
+            list[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 // --- the frame ----------------------------------------------------------------------
@@ -194,7 +204,7 @@ void Engine::runFrame(float frameTime) {
         }
         time_.inFixedStep_ = true;
         runPendingStarts();
-        forEachLive([](Component* c) { c->FixedUpdate(); });
+        runPass(fixedPass_, Component::kFixedPass, [](Component* c) { c->FixedUpdate(); });
         physics_->step(time_.fixedDeltaTime_);
         physics_->deliverContacts();
         time_.inFixedStep_ = false;
@@ -204,13 +214,13 @@ void Engine::runFrame(float frameTime) {
 
     // 4. update
     runPendingStarts();
-    forEachLive([](Component* c) { c->Update(); });
+    runPass(updatePass_, Component::kUpdatePass, [](Component* c) { c->Update(); });
 
     // 5. routines
     routines_.resumeDue();
 
     // 6. late update
-    forEachLive([](Component* c) { c->LateUpdate(); });
+    runPass(latePass_, Component::kLatePass, [](Component* c) { c->LateUpdate(); });
 
     // 7. rendering and sound
     if (renderer_) renderer_->render(*this);
@@ -247,7 +257,8 @@ void Engine::destroyPass() {
                 deactivateComponent(c);
                 c->OnDestroy();
                 c->clearAnchor();
-                std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+                for (auto* pass : {&fixedPass_, &updatePass_, &latePass_})
+                    std::replace(pass->begin(), pass->end(), c, static_cast<Component*>(nullptr));
                 pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
                 auto& list = c->gameObject_->components_;
                 list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
@@ -272,12 +283,14 @@ void Engine::destroyPass() {
         }
     }
     if (!any) return;
-    for (auto& c : components_)
-        if (c && c->gameObject_->dead_) c = nullptr;
+    for (auto* pass : {&fixedPass_, &updatePass_, &latePass_}) {
+        for (auto& c : *pass)
+            if (c && c->gameObject_->dead_) c = nullptr;
+        pass->erase(std::remove(pass->begin(), pass->end(), nullptr), pass->end());
+    }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                        [](Component* c) { return c->gameObject_->dead_; }),
                         pendingStart_.end());
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->dead_; }),
                    objects_.end());
 }

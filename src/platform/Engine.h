@@ -122,7 +122,7 @@ private:
     void applySceneLoad();
     void releaseActivation();
     template <class Fn>
-    void forEachLive(Fn&& fn);
+    void runPass(std::vector<Component*>& list, std::uint8_t pass, Fn&& fn);
 
     Log log_;
     Time time_;
@@ -141,7 +141,9 @@ private:
     std::vector<InputSource*> inputSources_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> components_;                // creation order, callback-bearing only
+    // Per frame pass, in creation order: the callback-bearing components, less those found
+    // not to override that pass.
+    std::vector<Component*> fixedPass_, updatePass_, latePass_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> deferredActivation_;

@@ -91,7 +91,9 @@ private:
     // (Collider, UIGraphic) takes the full cast.
     template <class T>
     static T* cast(Component* c) {
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+        // Equal names are the same type; unequal ones may still be (or derive from) it,
+        // which the full cast decides.
+        if (typeid(*c).name() == typeid(T).name()) return static_cast<T*>(c);
         return dynamic_cast<T*>(c);
     }
     void attachComponent(std::unique_ptr<Component> c);

@@ -200,6 +200,29 @@ TEST_F(EngineTest, SceneLoadDestroysAllButSurvivorsAndNotifies) {
     engine.scenes().sceneLoaded.detach<&Listener::onLoaded>(&listener);
 }
 
+TEST_F(EngineTest, EachPassKeepsWhoOverridesItAcrossDeactivation) {
+    struct Ticks : Component {
+        int fixed = 0, late = 0;
+        void FixedUpdate() override { ++fixed; }
+        void LateUpdate() override { ++late; }
+    };
+    struct Inherits : Ticks {};  // its passes come from its base class
+    GameObject* o = engine.createObject("ticks");
+    auto* own = o->addComponent<Ticks>();
+    Ticks* inherited = o->addComponent<Inherits>();
+    auto* idle = o->addComponent<Component>();  // no pass at all
+    for (int i = 0; i < 5; ++i) engine.runFrame(0.02f);
+    o->setActive(false);
+    engine.runFrame(0.02f);
+    o->setActive(true);
+    for (int i = 0; i < 5; ++i) engine.runFrame(0.02f);
+    for (Ticks* t : {own, inherited}) {
+        EXPECT_EQ(t->late, 10);
+        EXPECT_EQ(t->fixed, 10);
+    }
+    EXPECT_TRUE(idle->isActiveAndEnabled());
+}
+
 TEST_F(EngineTest, TemplatesBuildTreesPlacedBeforeTheyWake) {
     struct Placed : Component {
         Vec3 seenAtAwake{-1.f};
