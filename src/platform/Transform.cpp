@@ -46,15 +46,13 @@ void Transform::worldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
 }
 
 void Transform::setPosition(const Vec3& p) {
-    if (const Transform* par = parent()) localPosition_ = par->inverseTransformPoint(p);
-    else localPosition_ = p;
-    touch();
+    const Transform* par = parent();
+    setLocalPosition(par ? par->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(const Quat& q) {
-    if (const Transform* par = parent()) localRotation_ = glm::inverse(par->rotation()) * q;
-    else localRotation_ = q;
-    touch();
+    const Transform* par = parent();
+    setLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
 }
 
 bool Transform::changedSince(std::uint64_t t) const {

@@ -19,15 +19,20 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
+    // Setting what a transform already holds is no change (many scripts set a pose
+    // every frame whether or not it moved).
     void setLocalPosition(const Vec3& p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         touch();
     }
     void setLocalRotation(const Quat& q) {
+        if (q == localRotation_) return;
         localRotation_ = q;
         touch();
     }
     void setLocalScale(const Vec3& s) {
+        if (s == localScale_) return;
         localScale_ = s;
         touch();
     }
