@@ -120,7 +120,9 @@ void main() {
 )";
 
 // Spheres as ray-traced quads: a sphere costs two triangles instead of hundreds, which is
-// what keeps a long chain cheap on software GL, and its outline is perfectly round.
+// what keeps a long chain cheap on software GL, and its outline is perfectly round. The
+// ray is traced in the object's own frame, where every sphere is the radius-0.5 ball, so
+// squashed and stretched ones (ellipsoids) come out right too.
 const char* kImpostorVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;     // quad corner, -0.5 .. 0.5
 layout(location = 3) in vec4 iM0;
@@ -130,20 +132,22 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iParams;
+layout(location = 10) in vec3 iN0;   // normal matrix columns (inverse transpose of the model's 3x3)
+layout(location = 11) in vec3 iN1;
+layout(location = 12) in vec3 iN2;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 out vec3 vWorld;
 flat out vec3 vCenter;
-flat out float vRadius;
 flat out vec4 vColor;
 flat out vec3 vEmission;
 flat out vec4 vParams;
-flat out vec3 vAxisX;   // the object's axes, for textures
-flat out vec3 vAxisY;
-flat out vec3 vAxisZ;
+flat out mat3 vToObject;   // world directions into the object's frame
+flat out mat3 vNormal;     // object normals into the world
 void main() {
     vec3 c = iM3.xyz;
-    float r = 0.5 * length(iM0.xyz);
+    // The quad covers the ball that holds the whole ellipsoid.
+    float r = 0.5 * max(length(iM0.xyz), max(length(iM1.xyz), length(iM2.xyz)));
     vec3 toEye = uEye - c;
     float d = max(length(toEye), 1e-4);
     vec3 f = toEye / d;
@@ -155,13 +159,11 @@ void main() {
     vec3 w = c + (right * aPos.x + up * aPos.y) * (2.0 * r * k * 1.03);
     vWorld = w;
     vCenter = c;
-    vRadius = r;
     vColor = iColor;
     vEmission = iEmission.rgb;
     vParams = iParams;
-    vAxisX = normalize(iM0.xyz);
-    vAxisY = normalize(iM1.xyz);
-    vAxisZ = normalize(iM2.xyz);
+    vNormal = mat3(iN0, iN1, iN2);
+    vToObject = transpose(vNormal);   // the inverse of the model's 3x3
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -169,13 +171,11 @@ void main() {
 const char* kImpostorFs = R"(
 in vec3 vWorld;
 flat in vec3 vCenter;
-flat in float vRadius;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 flat in vec4 vParams;
-flat in vec3 vAxisX;
-flat in vec3 vAxisY;
-flat in vec3 vAxisZ;
+flat in mat3 vToObject;
+flat in mat3 vNormal;
 out vec4 outColor;
 uniform mat4 uViewProj;
 uniform int uCoverage;   // 1 = the alpha goes to multisample coverage (smooth outline)
@@ -184,27 +184,32 @@ uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 void main() {
     vec3 rd = normalize(vWorld - uEye);
-    vec3 oc = uEye - vCenter;
-    float b = dot(rd, oc);
-    float disc = b * b - (dot(oc, oc) - vRadius * vRadius);
+    // eye + rd t in the object's frame is o + od t, with the same t.
+    vec3 o = vToObject * (uEye - vCenter);
+    vec3 od = vToObject * rd;
+    float a = dot(od, od);
+    float b = dot(od, o);
+    float disc = b * b - a * (dot(o, o) - 0.25);
     // Distance to the outline in pixels, from how fast disc changes across the screen.
-    float edge = disc / max(fwidth(disc), 1e-9);
+    float edge = disc / max(fwidth(disc), 1e-12);
     float cover = clamp(edge + 0.5, 0.0, 1.0);
     if (cover <= (uCoverage == 1 ? 0.0 : 0.5)) discard;
-    float t = -b - sqrt(max(disc, 0.0));
+    float root = sqrt(max(disc, 0.0));
+    float t = (-b - root) / a;
     vec3 hit = uEye + rd * t;
-    vec3 n = normalize(hit - vCenter);
+    vec3 p = o + od * t;   // the hit on the radius-0.5 ball
+    vec3 n = normalize(vNormal * p);
     vec4 clip = uViewProj * vec4(hit, 1.0);
     gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
     vec3 base = vColor.rgb;
     float alpha = vColor.a;
     vec3 emission = vEmission;
     if (uTextured == 1) {
-        // The hit's direction in the object's own frame, read the way the sphere mesh
-        // lays out its uvs (u around from +x towards +z, v from the north pole down).
-        vec3 o = vec3(dot(n, vAxisX), dot(n, vAxisY), dot(n, vAxisZ));
-        float u = atan(o.z, o.x) * 0.15915494;
-        float v = acos(clamp(o.y, -1.0, 1.0)) * 0.31830989;
+        // The hit read the way the sphere mesh lays out its uvs (u around from +x towards
+        // +z, v from the north pole down).
+        vec3 q = normalize(p);
+        float u = atan(q.z, q.x) * 0.15915494;
+        float v = acos(clamp(q.y, -1.0, 1.0)) * 0.31830989;
         float ua = fract(u);
         // Each u jumps by one at its own seam; the slope of the other one is the true one
         // there, so the seam does not fetch the smallest mip level.
@@ -219,8 +224,9 @@ void main() {
     vec4 c = shade(base, alpha, emission, n, hit, vParams);
     if (uMode == 2) {
         // A glass shell shows its far side through the near one, as the mesh does.
-        vec3 hit2 = uEye + rd * (-b + sqrt(max(disc, 0.0)));
-        vec4 back = shade(base, alpha, emission, normalize(vCenter - hit2), hit2, vParams);
+        float t2 = (-b + root) / a;
+        vec3 hit2 = uEye + rd * t2;
+        vec4 back = shade(base, alpha, emission, -normalize(vNormal * (o + od * t2)), hit2, vParams);
         c += back * (1.0 - c.a);
     }
     if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
@@ -638,13 +644,13 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
             const Mat4 mm = r->transform().localToWorld();
             const float sx = glm::length(Vec3(mm[0])), sy = glm::length(Vec3(mm[1])), sz = glm::length(Vec3(mm[2]));
             const float d = glm::length(Vec3(mm[3]) - eye);
-            // Round spheres seen from outside are ray-traced quads, textured ones too when
-            // their uvs are the sphere's own layout; the rest (squashed spheres, a camera
-            // inside one) stay meshes, the built-in one coarser when small on screen.
-            const bool round = std::fabs(sx - sy) < 0.01f * sx && std::fabs(sx - sz) < 0.01f * sx;
+            // Spheres and ellipsoids seen from outside are ray-traced quads, textured ones
+            // too when their uvs are the sphere's own layout; the rest (a camera inside or
+            // at one) stay meshes, the built-in one coarser when small on screen.
+            const float largest = std::max(sx, std::max(sy, sz));
             const bool plain = m.mainTexture().empty() && m.emissionMap().empty();
-            if (round && d > 0.6f * sx && (plain || e->latLongUvs)) impostor = true;
-            else if (data == sphere && 0.5f * sx * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
+            if (d > 0.6f * largest && (plain || e->latLongUvs)) impostor = true;
+            else if (data == sphere && 0.5f * largest * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
         }
         if (impostor) e = meshes_.get(impostorQuad_);
         else if (data == sphereLow_) e = meshes_.get(sphereLow_);

@@ -451,8 +451,8 @@ TEST_F(RenderWindowTest, SpheresHideAndAreHiddenByDepth) {
     }
 }
 
-// A textured sphere (a planet) is ray-traced too: its surface must land where the sphere
-// mesh puts it and turn with the object, so the traced and the mesh-drawn one agree.
+// A textured sphere (a planet) is ray-traced too, squashed or not: its surface must land
+// where the sphere mesh puts it and turn with the object, so traced and mesh-drawn agree.
 TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
     // The north half yellow; the south half red towards +z (u < 0.5) and blue towards -z,
     // which is the side facing the camera until the sphere is turned half round.
@@ -471,17 +471,25 @@ TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
         }
     engine.renderWorld().registerTexture("test/globe", std::move(globe));
     engine.renderWorld().registerMesh("test/globe", MeshData::sphere(48, 32));
+    // The same sphere with its south pole pulled in a little is no longer one the renderer
+    // may trace, so it draws the mesh: the reference.
+    MeshData dented = MeshData::sphere(48, 32);
+    dented.vertices.back().position *= 0.98f;
+    engine.renderWorld().registerMesh("test/dented", std::move(dented));
     struct Case {
         const char* what;
-        Vec3 scale;  // a squashed sphere is drawn as the mesh
+        const char* mesh;
+        Vec3 scale;
         float turn;  // degrees about y
         float southHue;
     };
     const Case cases[] = {
-        {"traced", Vec3(4.f), 0.f, 240.f},
-        {"traced, turned half round", Vec3(4.f), 180.f, 0.f},
-        {"mesh", Vec3(4.f, 4.f, 4.3f), 0.f, 240.f},
-        {"mesh, turned half round", Vec3(4.f, 4.f, 4.3f), 180.f, 0.f},
+        {"traced", "test/globe", Vec3(4.f), 0.f, 240.f},
+        {"traced, turned half round", "test/globe", Vec3(4.f), 180.f, 0.f},
+        {"traced, squashed", "test/globe", Vec3(4.4f, 4.f, 3.6f), 0.f, 240.f},
+        {"traced, squashed and turned", "test/globe", Vec3(4.4f, 4.f, 3.6f), 180.f, 0.f},
+        {"mesh", "test/dented", Vec3(4.f), 0.f, 240.f},
+        {"mesh, turned half round", "test/dented", Vec3(4.f), 180.f, 0.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,7 +499,7 @@ TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
         o->transform().setLocalRotation(EulerDegrees(0.f, c.turn, 0.f));
         Material m = Material::unlit(Color(1.f, 1.f, 1.f));
         m.setTexture("_MainTex", "test/globe");
-        o->addComponent<MeshRenderer>("test/globe", std::move(m));
+        o->addComponent<MeshRenderer>(c.mesh, std::move(m));
         frames(2);
         const auto px = capture();
         auto at = [&](float y) {
