@@ -4,9 +4,9 @@
 // Per view, in order: the star-field sky; opaque meshes (lit glossy: key light from above
 // left, cool fill from below, Fresnel rim, specular, emission; and unlit); glass, back to
 // front; additive meshes; line strips; particles; then bloom and the tone curve; then the
-// world-space UI over the finished picture. Round spheres of any tessellation (a mesh
-// whose vertices all lie on the unit sphere), textured ones such as planets included, are
-// ray-traced quads: two triangles instead of thousands. Mesh renderers that share mesh, shader kind
+// world-space UI over the finished picture. Spheres of any tessellation (a mesh whose
+// vertices all lie on the radius-0.5 sphere), squashed or not, textured ones such as
+// planets included, are ray-traced quads: two triangles instead of thousands. Mesh renderers that share mesh, shader kind
 // and textures are one instanced draw, and so are all particles sharing a texture and all
 // UI on the shared atlas, so the draw calls of a view stay a few dozen whatever the
 // number of spheres. Instance data is built once a frame and shared by all views.
