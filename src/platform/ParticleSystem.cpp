@@ -53,13 +53,6 @@ float ParticleSystem::random01() {
     return static_cast<float>(rng_ & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-Vec3 ParticleSystem::randomDirection() {
-    const float z = random01() * 2.f - 1.f;
-    const float a = random01() * 2.f * std::numbers::pi_v<float>;
-    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-    return Vec3(r * std::cos(a), r * std::sin(a), z);
-}
-
 void ParticleSystem::emit(int n) {
     if (!gameObject().activeInHierarchy()) return;
     const Transform& t = transform();
@@ -73,19 +66,23 @@ void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
     Birth& b = births_[static_cast<std::size_t>(count_)];
     Particle& p = pool_[static_cast<std::size_t>(count_++)];
     auto vary = [this](float v) { return v * (1.f + randomness * (random01() * 2.f - 1.f)); };
-    Vec3 dir;
-    if (shape == ParticleShape::Cone) {
+    b.cone = shape == ParticleShape::Cone;
+    if (b.cone) {
         // Uniform over the spherical cap around +z.
-        const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.f, 180.f)));
-        const float z = 1.f - random01() * (1.f - cosMax);
-        const float a = random01() * 2.f * std::numbers::pi_v<float>;
-        const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-        dir = rotation * Vec3(r * std::cos(a), r * std::sin(a), z);
+        if (coneAngle != coneCosOf_) {
+            coneCosOf_ = coneAngle;
+            coneCos_ = std::cos(glm::radians(std::clamp(coneAngle, 0.f, 180.f)));
+        }
+        b.z = 1.f - random01() * (1.f - coneCos_);
+        b.rotation = rotation;
     } else {
-        dir = randomDirection();
+        b.z = random01() * 2.f - 1.f;  // uniform over the whole sphere
     }
-    p.position = b.origin = origin + (shapeRadius > 0.f ? dir * shapeRadius * random01() : Vec3(0.f));
-    p.velocity = b.velocity = dir * vary(startSpeed);
+    b.turn = random01();
+    b.origin = origin;
+    b.offset = shapeRadius > 0.f ? shapeRadius * random01() : 0.f;
+    b.speed = vary(startSpeed);
+    b.resolved = false;
     p.color = startColor;
     p.size = std::max(0.f, vary(startSize));
     p.age = 0.f;
@@ -93,6 +90,7 @@ void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
     b.born = clock_;
     b.dies = clock_ + p.lifetime;
     nextDeath_ = std::min(nextDeath_, b.dies);
+    placed_ = false;
 }
 
 void ParticleSystem::LateUpdate() {
@@ -190,7 +188,16 @@ const Particle* ParticleSystem::particles() const {
     const float k = std::max(0.f, drag);
     for (int i = 0; i < count_; ++i) {
         Particle& p = pool_[static_cast<std::size_t>(i)];
-        const Birth& b = births_[static_cast<std::size_t>(i)];
+        Birth& b = births_[static_cast<std::size_t>(i)];
+        if (!b.resolved) {
+            const float r = std::sqrt(std::max(0.f, 1.f - b.z * b.z));
+            const float a = b.turn * 2.f * std::numbers::pi_v<float>;
+            Vec3 dir(r * std::cos(a), r * std::sin(a), b.z);
+            if (b.cone) dir = b.rotation * dir;
+            b.origin += dir * b.offset;
+            b.velocity = dir * b.speed;
+            b.resolved = true;
+        }
         const float t = p.age = clock_ - b.born;
         if (k > 1e-4f) {
             const float fade = std::exp(-k * t);

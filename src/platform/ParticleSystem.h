@@ -95,24 +95,29 @@ protected:
 
 private:
     float random01();
-    Vec3 randomDirection();
     void spawn(const Vec3& origin, const Quat& rotation);
     void simulate(float dt);
 
     // Where, when and how fast a particle was born, and when it dies (system clock).
+    // The direction is kept as its two draws until the particle is first read.
     struct Birth {
         Vec3 origin{0.f};
         Vec3 velocity{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};  // the emitter's, for a cone
+        float z = 0.f, turn = 0.f;           // the direction's height and its angle (0..1)
+        float offset = 0.f, speed = 0.f;     // from the emitter's origin; along the direction
         float born = 0.f, dies = 0.f;
+        bool cone = false, resolved = false;
     };
     static constexpr float kNever = 3.0e38f;
 
     mutable std::vector<Particle> pool_;
-    std::vector<Birth> births_;  // alongside pool_
+    mutable std::vector<Birth> births_;  // alongside pool_
     int count_ = 0;
     mutable bool placed_ = true;  // pool_ ages and positions are up to date
     float clock_ = 0.f;           // seconds this system has simulated
     float nextDeath_ = kNever;    // the earliest death among the live particles
+    float coneCos_ = 1.f, coneCosOf_ = -1.f;  // cos of coneAngle, and the angle it is of
     bool playing_ = false, emitting_ = false;
     bool started_ = false;
     float cycleTime_ = 0.f;
