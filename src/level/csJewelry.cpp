@@ -65,7 +65,9 @@ void csJewelry::Start() {
 
 void csJewelry::LateUpdate() {
     const float dt = engine().time().deltaTime();
-    transform().setLocalScale(platform::Slerp(transform().localScale(), Vec3(t_scale), 7.f * dt));
+    // Eases towards its size and then rests there (the ease alone never quite arrives).
+    const Vec3 target(t_scale), now = transform().localScale();
+    transform().setLocalScale(glm::distance(now, target) < 1e-4f ? target : platform::Slerp(now, target, 7.f * dt));
 }
 
 void csJewelry::dClick(platform::GameObject* _clicked, platform::Color, const std::string&) {

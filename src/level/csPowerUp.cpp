@@ -64,7 +64,9 @@ void csPowerUp::LateUpdate() {
     if (!RB) return;
     const float dt = engine().time().deltaTime();
     scale = std::min(scale + dt, 1.f);
-    transform().setLocalScale(platform::Slerp(transform().localScale(), Vec3(scale), 7.f * dt));
+    // Eases towards its size and then rests there (the ease alone never quite arrives).
+    const Vec3 target(scale), now = transform().localScale();
+    transform().setLocalScale(glm::distance(now, target) < 1e-4f ? target : platform::Slerp(now, target, 7.f * dt));
 }
 
 void csPowerUp::Activate() {

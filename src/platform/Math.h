@@ -53,6 +53,7 @@ inline Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, 
 
 // Spherical interpolation of directions: rotates a towards b and blends their lengths.
 inline Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
+    if (a == b) return b;  // at rest where it is heading: the common case for easing
     t = Clamp01(t);
     const float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
