@@ -515,3 +515,42 @@ TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
         frames(1);
     }
 }
+
+// Textures get their smaller levels built by us, not the driver: an odd-sized texture seen
+// small still shows its own color (an incomplete or wrong level chain samples black).
+TEST_F(RenderWindowTest, AnOddSizedTextureSeenSmallKeepsItsColor) {
+    TextureData t;
+    t.width = 37;
+    t.height = 13;
+    t.rgba.resize(37 * 13 * 4);
+    for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
+        t.rgba[i] = 30;
+        t.rgba[i + 1] = 220;
+        t.rgba[i + 2] = 40;
+        t.rgba[i + 3] = 255;
+    }
+    engine.renderWorld().registerTexture("test/odd", std::move(t));
+    struct Case {
+        const char* what;
+        float scale;  // at 30 units: about 10 pixels per unit
+    };
+    const Case cases[] = {{"near full size", 3.6f}, {"a few pixels across", 0.6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine.createObject("Card");
+        o->transform().setPosition(Vec3(0.f, 0.f, 30.f));
+        o->transform().setLocalScale(c.scale);
+        Material m = Material::unlit(Color(1.f, 1.f, 1.f));
+        m.setTexture("_MainTex", "test/odd");
+        o->addComponent<MeshRenderer>("quad", std::move(m));
+        frames(2);
+        const auto px = capture();
+        const Vec3 v = meanAround(px, Vec2(camera->worldToScreenPoint(Vec3(0.f, 0.f, 30.f), Vec2(kW, kH))), 0);
+        const Hsv got = toHsv(v.x, v.y, v.z);
+        EXPECT_LT(hueDistance(got.h, 125.f), 14.f) << "hue " << got.h;
+        EXPECT_GT(got.s, 0.6f);
+        EXPECT_GT(got.v, 0.5f);
+        engine.destroy(o);
+        frames(1);
+    }
+}
