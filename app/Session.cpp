@@ -126,6 +126,13 @@ void Session::observe() {
         return;
     }
     levelSeen_ = true;
+    // Texts from the level table carry no number (the map gives one when it sends a level);
+    // without it the enemy never makes its entrance and nothing starts. Say so, once.
+    if (!waitSaid_ && outcome_.frames <= 5 && engine_->log().contains("no entrance, the level waits")) {
+        waitSaid_ = true;
+        std::cerr << "quellix: the level text has no \"Level_Number\" of 1 or more, so its enemy never arrives and "
+                     "the level does not start; add for example \"Level_Number\":1 to it\n";
+    }
     outcome_.score = lm->_Score;
     outcome_.stars = std::max(0, LevelShared::StarsColected);
     outcome_.shots = LevelShared::ShootCount;

@@ -58,6 +58,7 @@ private:
     Outcome outcome_;
     bool playingLevel_ = false;
     bool levelSeen_ = false;
+    bool waitSaid_ = false;
     int exitCode_ = 0;
 };
 

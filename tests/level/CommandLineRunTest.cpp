@@ -45,6 +45,10 @@ TEST(CommandLineRunTest, BadInputIsReportedWithItsExitCode) {
         {"--headless --report --max-seconds 5 --level-json 'not a level'" + data, 3, "\"result\":\"error\""},
         {"--headless --report --max-seconds 5 --level-json ''" + data, 3, "\"result\":\"error\""},
         {"--headless --report --level-file /nonexistent/level.json" + data, 3, "cannot read the level file"},
+        // A text as the level table holds it, without the number the map adds: it runs, but
+        // would wait for ever, and the run says why.
+        {"--headless --report --max-seconds 2 --level-json '{\"Level_type\":1,\"Path_ID\":2}'" + data, 0,
+         "no \"Level_Number\" of 1 or more"},
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
