@@ -11,11 +11,16 @@ namespace quellix::platform {
 namespace {
 
 const char* kNebulaVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     // One triangle covering the screen, from the vertex id alone.
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // The view ray through this corner; for a perspective projection it varies linearly
+    // across the screen, so the per-pixel ray is the interpolated one.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -28,73 +33,64 @@ void main() {
 // stars cost the software rasterizer's worker threads a little instead of the main thread
 // thousands of vertices.
 const char* kNebulaFs = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 outColor;
-uniform mat4 uInvViewProj;
 uniform sampler2D uNebula;
 uniform float uTime;
 uniform float uPxPerRad;     // pixels per radian at the view's centre
 uniform float uPixelScale;   // view height / 720: star sizes are given at 720 lines
 
-uvec3 pcg3d(uvec3 v) {
+uvec4 pcg4d(uvec4 v) {
     v = v * 1664525u + 1013904223u;
-    v.x += v.y * v.z; v.y += v.z * v.x; v.z += v.x * v.y;
+    v.x += v.y * v.w; v.y += v.z * v.x; v.z += v.x * v.y; v.w += v.y * v.z;
     v ^= v >> 16u;
-    v.x += v.y * v.z; v.y += v.z * v.x; v.z += v.x * v.y;
+    v.x += v.y * v.w; v.y += v.z * v.x; v.z += v.x * v.y; v.w += v.y * v.z;
     return v;
 }
-vec3 rand3(uvec3 v) { return vec3(pcg3d(v) >> 8u) * (1.0 / 16777216.0); }
+vec4 rand4(uvec4 v) { return vec4(pcg4d(v) >> 8u) * (1.0 / 16777216.0); }
 
+// atan on -1..1 to within a quarter of a degree, for the equal-angle cells.
+vec2 atanApprox(vec2 x) { return x * (0.7853982 + 0.273 * (1.0 - abs(x))); }
+
+// face: which cube face the direction is on; g: its position on that face, 0..1 on both
+// axes, spaced by angle, so stars are as dense at a face's corner as at its middle.
 // cells: cells along a face's edge; chance: of a cell holding a star; the rest give
 // brightness and size ranges (at 720 lines) as base + spread * random.
-vec3 stars(vec3 dir, float cells, float chance, uint seed, vec2 bright, vec2 size, bool skewed) {
-    vec3 a = abs(dir);
-    vec3 major, u, v;
-    vec2 uv;
-    uint face;
-    if (a.x >= a.y && a.x >= a.z) {
-        face = dir.x > 0.0 ? 0u : 1u; uv = dir.zy / a.x;
-        major = vec3(sign(dir.x), 0.0, 0.0); u = vec3(0.0, 0.0, 1.0); v = vec3(0.0, 1.0, 0.0);
-    } else if (a.y >= a.z) {
-        face = dir.y > 0.0 ? 2u : 3u; uv = dir.xz / a.y;
-        major = vec3(0.0, sign(dir.y), 0.0); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 0.0, 1.0);
-    } else {
-        face = dir.z > 0.0 ? 4u : 5u; uv = dir.xy / a.z;
-        major = vec3(0.0, 0.0, sign(dir.z)); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 1.0, 0.0);
-    }
-    // Equal-angle cells, so stars are as dense at a face's corner as at its middle.
-    vec2 g = (atan(uv) * (4.0 / 3.14159265) * 0.5 + 0.5) * cells;
+vec3 stars(uint face, vec2 g01, float cells, float chance, uint seed, vec2 bright, vec2 size, bool skewed) {
+    vec2 g = g01 * cells;
     vec2 cell = floor(g);
-    uvec3 key = uvec3(uvec2(cell), face + seed * 8u);
-    vec3 r0 = rand3(key);
+    vec4 r0 = rand4(uvec4(uvec2(cell), face, seed));
     if (r0.x >= chance) return vec3(0.0);
-    vec3 r1 = rand3(key + uvec3(0u, 0u, 48u));
-    vec3 r2 = rand3(key + uvec3(0u, 0u, 96u));
-    float radius = (size.x + size.y * r1.y) * 0.5 * uPixelScale;
-    // Keep the disc inside the cell (a cell is about pi/2 / cells radians across).
+    vec4 r1 = rand4(uvec4(uvec2(cell), face, seed + 16u));
+    // A cell is close to pi/2 / cells radians across wherever it is on the face.
     float pxPerCell = uPxPerRad * 1.5707963 / cells;
+    float radius = (size.x + size.y * r1.y) * 0.5 * uPixelScale;
+    // Keep the disc inside the cell, so no pixel ever needs a neighbour's star.
     float margin = min(radius / pxPerCell + 0.02, 0.45);
-    vec2 at = (cell + margin + vec2(r0.y, r0.z) * (1.0 - 2.0 * margin)) / cells * 2.0 - 1.0;
-    vec2 st = tan(at * 0.78539816);
-    vec3 sdir = normalize(major + u * st.x + v * st.y);
-    float d = length(dir - sdir) * uPxPerRad;
+    vec2 at = cell + margin + r0.yz * (1.0 - 2.0 * margin);
+    float d = length(g - at) * pxPerCell;
     // A star smaller than a pixel still lights the pixel nearest it, dimmer as it shrinks.
     float r = max(radius, 1.0);
     float f = clamp(1.0 - d * d / (r * r), 0.0, 1.0);
     float b = bright.x + bright.y * (skewed ? r1.x * r1.x : r1.x);
-    float twinkle = 0.75 + 0.25 * sin(uTime * (0.8 + 2.5 * r2.x) + r1.z * 6.2831853);
-    vec3 tint = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), r2.y);
-    return tint * (b * twinkle * f * f * min(radius * radius, 1.0) / min(r * r, 1.0));
+    float twinkle = 0.75 + 0.25 * sin(uTime * (0.8 + 2.5 * r1.w) + r1.z * 6.2831853);
+    vec3 tint = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.92, 0.8), r0.w);
+    return tint * (b * twinkle * f * f * min(radius * radius, 1.0));
 }
 
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vDir);
     vec2 uv = vec2(atan(dir.z, dir.x) * 0.15915494 + 0.5, acos(clamp(dir.y, -1.0, 1.0)) * 0.31830989);
     vec3 c = texture(uNebula, uv).rgb;
-    c += stars(dir, 40.0, 0.34, 1u, vec2(0.08, 0.5), vec2(1.2, 1.3), true);
-    c += stars(dir, 8.0, 0.42, 2u, vec2(0.9, 1.6), vec2(2.5, 2.0), false);
+    vec3 a = abs(dir);
+    uint face;
+    vec2 f;
+    if (a.x >= a.y && a.x >= a.z) { face = dir.x > 0.0 ? 0u : 1u; f = dir.zy / a.x; }
+    else if (a.y >= a.z) { face = dir.y > 0.0 ? 2u : 3u; f = dir.xz / a.y; }
+    else { face = dir.z > 0.0 ? 4u : 5u; f = dir.xy / a.z; }
+    vec2 g = atanApprox(f) * (2.0 / 3.14159265) + 0.5;
+    c += stars(face, g, 40.0, 0.34, 1u, vec2(0.08, 0.5), vec2(1.2, 1.3), true);
+    c += stars(face, g, 8.0, 0.42, 2u, vec2(0.9, 1.6), vec2(2.5, 2.0), false);
     outColor = vec4(c, 1.0);
 }
 )";
