@@ -191,6 +191,9 @@ void GameSceneContent::build(Engine& e) {
     starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
     std::vector<Handle<GameObject>> stars;
     for (int i = 0; i < 3; ++i) {
+        // A faint star marks each place, so the bar reads as the stars still to win.
+        UiKit::image(e, "StarSlot_" + std::to_string(i), starsGrp, Vec2(-110.f + 110.f * i, 28.f), Vec2(64.f),
+                     Color(0.55f, 0.6f, 0.8f, 0.22f), "star");
         GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), starsGrp, Vec2(-110.f + 110.f * i, 28.f),
                                      Vec2(80.f), kGold, "star");
         s->setActive(false);
