@@ -1,7 +1,7 @@
 // Start-up and memory of the real game in its window: each iteration launches the game
 // binary as a child process on the current display (run it under xvfb-run for software
-// GL), once into the menu and once straight into a running level, and lets it run a few
-// seconds of frames.
+// GL), once into the menu and once straight into a running level played by the built-in
+// player, and lets it run a few seconds of frames.
 //
 //   Time          launch until the game's "Window: first frame presented" log line
 //                 arrives (the swap of the first real frame, menu or level)
@@ -63,7 +63,9 @@ private:
     std::string path_;
 };
 
-// The first line of the built-in table that plays a sphere track, written to a file.
+// The first line of the built-in table that plays a sphere track, written to a file. The
+// table's lines carry no level number, and a track level without one waits for an
+// entrance that never comes, so the text gets one: the chain then rolls in and plays.
 bool writeTrackLevel(const std::string& file, std::string& error) {
     const std::string cmd = std::string("'") + QUELLIX_GAME_BINARY + "' --levels";
     FILE* p = popen(cmd.c_str(), "r");
@@ -86,6 +88,7 @@ bool writeTrackLevel(const std::string& file, std::string& error) {
         error = "the level table has no track level";
         return false;
     }
+    if (found.find("\"Level_Number\"") == std::string::npos && found.front() == '{') found.insert(1, "\"Level_Number\":5,");
     std::ofstream(file) << found;
     return true;
 }
@@ -160,8 +163,8 @@ void startup(benchmark::State& state, bool level) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    // Long enough for the level's chain to roll in and the first effects to play.
-    const int frames = level ? 150 : 60;
+    // Long enough for the level's chain to roll in and the built-in player's first shots.
+    const int frames = level ? 600 : 60;
     std::vector<std::string> args = {QUELLIX_GAME_BINARY, "--log", "--frames", std::to_string(frames), "--data-dir", dir.path()};
     if (level) {
         const std::string file = dir.path() + "/level.json";
@@ -170,7 +173,7 @@ void startup(benchmark::State& state, bool level) {
             state.SkipWithError(error.c_str());
             return;
         }
-        args.insert(args.end(), {"--level-file", file});
+        args.insert(args.end(), {"--level-file", file, "--autoplay"});
     }
     double first = 0.0, peak = 0.0, cpu = 0.0;
     for (auto _ : state) {
@@ -193,7 +196,7 @@ void startup(benchmark::State& state, bool level) {
 void BM_StartupMenu(benchmark::State& state) { startup(state, false); }
 void BM_StartupLevel(benchmark::State& state) { startup(state, true); }
 BENCHMARK(BM_StartupMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartupLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
