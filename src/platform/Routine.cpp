@@ -1,7 +1,9 @@
 #include "platform/Routine.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -97,6 +99,12 @@ void RoutineScheduler::resume(Entry& e) {
     e.state.leaf.resume();
     e.inResume = false;
     if (e.state.done || e.stopRequested) finish(e);
+    else noteWake(e);
+}
+
+void RoutineScheduler::noteWake(const Entry& e) {
+    earliestTime_ = std::min(earliestTime_, e.state.wakeTime);
+    earliestFrame_ = std::min(earliestFrame_, e.state.wakeFrame);
 }
 
 void RoutineScheduler::finish(Entry& e) {
@@ -129,12 +137,18 @@ void RoutineScheduler::stopOwnedBy(const Component* owner) {
 void RoutineScheduler::resumeDue() {
     // Routines started during this pass land in new or recycled entries; they have
     // already run to their first wait and are not due before the next frame.
+    // Most frames wake nobody: most routines wait seconds at a time.
+    if (frame_ < earliestFrame_ || now_ + 1e-6 < earliestTime_) return;
+    earliestTime_ = std::numeric_limits<double>::infinity();
+    earliestFrame_ = std::numeric_limits<long long>::max();
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = *entries_[i];
         if (!e.active || e.stopRequested) continue;
-        if (frame_ < e.state.wakeFrame) continue;
-        if (now_ + 1e-6 < e.state.wakeTime) continue;
+        if (frame_ < e.state.wakeFrame || now_ + 1e-6 < e.state.wakeTime) {
+            noteWake(e);
+            continue;
+        }
         resume(e);
     }
 }

@@ -42,12 +42,17 @@ private:
     };
     void finish(Entry& e);
     void resume(Entry& e);
+    void noteWake(const Entry& e);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Entry*> free_;
     RoutineId nextId_ = 1;
     double now_ = 0.0;
     long long frame_ = 0;
+    // No active routine wakes before both of these (a stopped one may leave them early,
+    // which only costs a pass that finds nothing due).
+    double earliestTime_ = 0.0;
+    long long earliestFrame_ = 0;
 };
 
 }  // namespace quellix::platform
