@@ -512,6 +512,7 @@ bool GlRenderer::init(int msaa) {
     glBindVertexArray(0);
 
     sphereLow_ = std::make_shared<MeshData>(MeshData::sphere(16, 10));
+    torusLow_ = std::make_shared<MeshData>(MeshData::torus(0.5f, 0.1f, 24, 8));
     impostorQuad_ = std::make_shared<MeshData>(MeshData::quad());
     meshItems_.reserve(1024);
     instances_.reserve(1024 * GlMeshCache::kInstanceFloats);
@@ -629,6 +630,19 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
     // A sphere smaller than this on screen (radius in pixels) is drawn with fewer triangles.
     const float lodPixels = 28.f;
     const float pxPerUnitAtOne = static_cast<float>(v.height) * 0.5f / std::tan(glm::radians(v.fieldOfView) * 0.5f);
+    // The built-in torus (a ring, a gate) is drawn with a quarter of its triangles while
+    // its outer radius is under this many pixels, where the difference does not show.
+    const float torusLodPixels = 160.f;
+    const std::shared_ptr<const MeshData> torus = world.mesh("torus");
+    if (torus && (torus.get() != torusSeen_ || torus->revision != torusSeenRevision_)) {
+        // Content may register a torus of its own under the name; only ours has a coarse twin.
+        torusSeen_ = torus.get();
+        torusSeenRevision_ = torus->revision;
+        const MeshData full = MeshData::torus();
+        torusBuiltin_ = torus->vertices.size() == full.vertices.size() &&
+                        std::equal(full.vertices.begin(), full.vertices.end(), torus->vertices.begin(),
+                                   [](const MeshVertex& a, const MeshVertex& b) { return a.position == b.position; });
+    }
     for (MeshRenderer* r : world.meshRenderers) {
         std::shared_ptr<const MeshData> data = r->ownMesh() ? r->ownMesh() : world.mesh(r->meshName());
         if (!data) {
@@ -651,9 +665,14 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
             const bool plain = m.mainTexture().empty() && m.emissionMap().empty();
             if (d > 0.6f * largest && (plain || e->latLongUvs)) impostor = true;
             else if (data == sphere && 0.5f * largest * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
+        } else if (data == torus && torusBuiltin_) {
+            const Mat4 mm = r->transform().localToWorld();
+            const float largest = std::max(glm::length(Vec3(mm[0])), std::max(glm::length(Vec3(mm[1])), glm::length(Vec3(mm[2]))));
+            const float d = glm::length(Vec3(mm[3]) - eye);
+            if (0.6f * largest * pxPerUnitAtOne / std::max(d, 1e-3f) < torusLodPixels) data = torusLow_;
         }
         if (impostor) e = meshes_.get(impostorQuad_);
-        else if (data == sphereLow_) e = meshes_.get(sphereLow_);
+        else if (data == sphereLow_ || data == torusLow_) e = meshes_.get(data);
         if (!e) continue;
         MeshItem it;
         it.mesh = e;

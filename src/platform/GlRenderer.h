@@ -123,6 +123,10 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0;
     unsigned white_ = 0;
     std::shared_ptr<const MeshData> sphereLow_;  // for spheres that are small on screen
+    std::shared_ptr<const MeshData> torusLow_;   // for the built-in torus when small on screen
+    const MeshData* torusSeen_ = nullptr;        // the "torus" last checked for being ours
+    std::uint64_t torusSeenRevision_ = 0;
+    bool torusBuiltin_ = false;
     std::shared_ptr<const MeshData> impostorQuad_;
 
     Vec3 lightDir_[3];

@@ -554,3 +554,36 @@ TEST_F(RenderWindowTest, AnOddSizedTextureSeenSmallKeepsItsColor) {
         frames(1);
     }
 }
+
+// The built-in torus is drawn coarser while small on screen; it must keep its place and
+// size (the ring lit, its hole the sky), and a mesh content registered under the same
+// name must never be swapped for it.
+TEST_F(RenderWindowTest, ASmallTorusKeepsItsShapeAndContentsOwnTorusIsNotReplaced) {
+    struct Case {
+        const char* what;
+        bool ownMesh;  // register a cube under "torus" first
+    };
+    const Case cases[] = {{"the built-in torus", false}, {"content's own mesh named torus", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ownMesh) engine.renderWorld().registerMesh("torus", MeshData::cube());
+        GameObject* o = engine.createObject("Ring");
+        o->transform().setPosition(Vec3(0.f, 0.f, 20.f));
+        o->transform().setLocalScale(4.f);  // outer radius 2.4 units: about 40 pixels
+        o->addComponent<MeshRenderer>("torus", Material::unlit(Color(1.f, 0.5f, 0.f)));
+        frames(2);
+        const auto px = capture();
+        auto at = [&](float x, float y) {
+            return meanAround(px, Vec2(camera->worldToScreenPoint(Vec3(x, y, 20.f), Vec2(kW, kH))), 1);
+        };
+        const Vec3 centre = at(0.f, 0.f), ring = at(2.f, 0.f);
+        EXPECT_GT(ring.x, 0.7f) << "the ring (or the cube's face) is lit where it should be";
+        if (c.ownMesh) {
+            EXPECT_GT(centre.x, 0.7f) << "content's cube must be drawn, not a torus with a hole";
+        } else {
+            EXPECT_LT(centre.x, 0.3f) << "the torus's hole shows the sky";
+        }
+        engine.destroy(o);
+        frames(1);
+    }
+}
