@@ -20,6 +20,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/RenderWorld.h"
 #include "platform/Rigidbody.h"
+#include "platform/SoundBank.h"
 #include "platform/UIImage.h"
 #include "platform/UIPanel.h"
 #include "platform/UIRect.h"
@@ -113,6 +114,12 @@ AnimationClip pulseClip(float seconds, float amount, WrapMode mode) {
 
 void GameSceneContent::build(Engine& e) {
     registerHealthTextures(e);
+    // The level's sounds are read with it, so that its first hits and explosions do not
+    // wait for the disk and the decoder in the middle of play (the menu's music and the
+    // narrator stay out).
+    e.sounds().preload([](const std::string& name) {
+        return name.find('/') == std::string::npos ? name != "menu_music" : name.starts_with("voice/lord_");
+    });
 
     // --- light and the player's view ---------------------------------------------------
     GameObject* key = e.createObject("KeyLight");

@@ -1,6 +1,8 @@
 #include "platform/SoundBank.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/Log.h"
 
@@ -42,6 +44,18 @@ const SoundClip* SoundBank::clip(const std::string& name) {
     c->name = name;
     slot = std::move(c);
     return slot.get();
+}
+
+void SoundBank::preload(const std::function<bool(const std::string&)>& wanted) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root(directory_);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".wav") continue;
+        std::string name = fs::relative(it->path(), root, ec).replace_extension().generic_string();
+        if (!ec && wanted(name)) clip(name);
+    }
+    if (ec) log_.write("Sound clips in \"" + directory_ + "\" could not all be listed: " + ec.message());
 }
 
 void SoundBank::registerClip(const std::string& name, SoundClip clip) {

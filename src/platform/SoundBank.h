@@ -4,6 +4,7 @@
 // a subfolder), loaded on first use and kept. A clip that does not exist or does not
 // decode is one log line (once per name) and a null result, never a crash.
 // Works the same headless: AudioSource uses the clip lengths to know when a sound ends.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,9 @@ public:
     const std::string& directory() const { return directory_; }
 
     const SoundClip* clip(const std::string& name);
+    // Loads now every clip of the directory (subfolders included) whose name the filter
+    // accepts, so that play does not wait for the disk the first time each one sounds.
+    void preload(const std::function<bool(const std::string&)>& wanted);
     // A clip made in code under a name (replaces one of that name).
     void registerClip(const std::string& name, SoundClip clip);
     bool has(const std::string& name) { return clip(name) != nullptr; }

@@ -160,6 +160,25 @@ TEST_F(SoundFixture, BankLoadsFilesByNameAndReportsMissingOrBrokenOnes) {
     EXPECT_TRUE(engine.log().contains("is not a clip name"));
 }
 
+TEST_F(SoundFixture, PreloadReadsTheWantedClipsOfTheFolderAndItsSubfolders) {
+    const std::string dir = ::testing::TempDir() + "/quellix-preload";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/voice'").c_str()), 0);
+    const auto bytes = wav(1, 1, 2000, 16, std::vector<std::uint8_t>(200, 0));
+    for (const char* name : {"/hit.wav", "/music.wav", "/voice/line.wav"})
+        std::ofstream(dir + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    SoundBank& bank = engine.sounds();
+    bank.setDirectory(dir);
+    bank.preload([](const std::string& name) { return name != "music"; });
+    // Gone from the disk now: only what was preloaded can still be had.
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    EXPECT_NE(bank.clip("hit"), nullptr);
+    EXPECT_NE(bank.clip("voice/line"), nullptr);
+    EXPECT_EQ(bank.clip("music"), nullptr);
+    bank.preload([](const std::string&) { return true; });  // a folder that is gone
+    EXPECT_TRUE(engine.log().contains("could not all be listed"));
+}
+
 TEST(CommittedSoundsTest, EveryGeneratedClipDecodesIsAudibleAndLoopsJoin) {
     Log log;
     SoundBank bank(log);
