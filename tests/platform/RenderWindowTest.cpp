@@ -81,6 +81,31 @@ protected:
         return px;
     }
 
+    // An unlit object showing a texture, and the color seen at a point of the world.
+    GameObject* texturedObject(const std::string& mesh, const std::string& texture, const Vec3& at, const Vec3& scale,
+                               const Quat& rotation = kIdentity) {
+        GameObject* o = engine.createObject("Textured");
+        o->transform().setPosition(at);
+        o->transform().setLocalScale(scale);
+        o->transform().setLocalRotation(rotation);
+        Material m = Material::unlit(Color(1.f, 1.f, 1.f));
+        m.setTexture("_MainTex", texture);
+        o->addComponent<MeshRenderer>(mesh, std::move(m));
+        return o;
+    }
+    Hsv seenAt(const std::vector<std::uint8_t>& px, const Vec3& world, int radius) const {
+        const Vec3 v = meanAround(px, Vec2(camera->worldToScreenPoint(world, Vec2(kW, kH))), radius);
+        return toHsv(v.x, v.y, v.z);
+    }
+
+    static TextureData blankTexture(int w, int h) {
+        TextureData t;
+        t.width = w;
+        t.height = h;
+        t.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        return t;
+    }
+
     // Mean color of a small square around a pixel, 0..1.
     static Vec3 meanAround(const std::vector<std::uint8_t>& px, Vec2 at, int radius) {
         Vec3 sum(0.f);
@@ -456,10 +481,7 @@ TEST_F(RenderWindowTest, SpheresHideAndAreHiddenByDepth) {
 TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
     // The north half yellow; the south half red towards +z (u < 0.5) and blue towards -z,
     // which is the side facing the camera until the sphere is turned half round.
-    TextureData globe;
-    globe.width = 64;
-    globe.height = 32;
-    globe.rgba.resize(64 * 32 * 4);
+    TextureData globe = blankTexture(64, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
             std::uint8_t* p = globe.pixel(x, y);
@@ -493,20 +515,11 @@ TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameObject* o = engine.createObject("Globe");
-        o->transform().setPosition(Vec3(0.f, 0.f, 14.f));
-        o->transform().setLocalScale(c.scale);
-        o->transform().setLocalRotation(EulerDegrees(0.f, c.turn, 0.f));
-        Material m = Material::unlit(Color(1.f, 1.f, 1.f));
-        m.setTexture("_MainTex", "test/globe");
-        o->addComponent<MeshRenderer>(c.mesh, std::move(m));
+        GameObject* o =
+            texturedObject(c.mesh, "test/globe", Vec3(0.f, 0.f, 14.f), c.scale, EulerDegrees(0.f, c.turn, 0.f));
         frames(2);
         const auto px = capture();
-        auto at = [&](float y) {
-            const Vec3 v = meanAround(px, Vec2(camera->worldToScreenPoint(Vec3(0.f, y, 14.f), Vec2(kW, kH))), 2);
-            return toHsv(v.x, v.y, v.z);
-        };
-        const Hsv north = at(1.f), south = at(-1.f);
+        const Hsv north = seenAt(px, Vec3(0.f, 1.f, 14.f), 2), south = seenAt(px, Vec3(0.f, -1.f, 14.f), 2);
         EXPECT_LT(hueDistance(north.h, 60.f), 14.f) << "north hue " << north.h;
         EXPECT_GT(north.s, 0.6f);
         EXPECT_LT(hueDistance(south.h, c.southHue), 14.f) << "south hue " << south.h;
@@ -519,10 +532,7 @@ TEST_F(RenderWindowTest, ATexturedSphereShowsItsSurfaceWhereTheMeshWould) {
 // Textures get their smaller levels built by us, not the driver: an odd-sized texture seen
 // small still shows its own color (an incomplete or wrong level chain samples black).
 TEST_F(RenderWindowTest, AnOddSizedTextureSeenSmallKeepsItsColor) {
-    TextureData t;
-    t.width = 37;
-    t.height = 13;
-    t.rgba.resize(37 * 13 * 4);
+    TextureData t = blankTexture(37, 13);
     for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
         t.rgba[i] = 30;
         t.rgba[i + 1] = 220;
@@ -537,16 +547,9 @@ TEST_F(RenderWindowTest, AnOddSizedTextureSeenSmallKeepsItsColor) {
     const Case cases[] = {{"near full size", 3.6f}, {"a few pixels across", 0.6f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameObject* o = engine.createObject("Card");
-        o->transform().setPosition(Vec3(0.f, 0.f, 30.f));
-        o->transform().setLocalScale(c.scale);
-        Material m = Material::unlit(Color(1.f, 1.f, 1.f));
-        m.setTexture("_MainTex", "test/odd");
-        o->addComponent<MeshRenderer>("quad", std::move(m));
+        GameObject* o = texturedObject("quad", "test/odd", Vec3(0.f, 0.f, 30.f), Vec3(c.scale));
         frames(2);
-        const auto px = capture();
-        const Vec3 v = meanAround(px, Vec2(camera->worldToScreenPoint(Vec3(0.f, 0.f, 30.f), Vec2(kW, kH))), 0);
-        const Hsv got = toHsv(v.x, v.y, v.z);
+        const Hsv got = seenAt(capture(), Vec3(0.f, 0.f, 30.f), 0);
         EXPECT_LT(hueDistance(got.h, 125.f), 14.f) << "hue " << got.h;
         EXPECT_GT(got.s, 0.6f);
         EXPECT_GT(got.v, 0.5f);
