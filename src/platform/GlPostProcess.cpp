@@ -163,7 +163,7 @@ void GlPostProcess::release() {
 bool GlPostProcess::prepare(int width, int height, int samples) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (width == width_ && height == height_ && samples == requestedSamples_ && finalFbo_) return true;
+    if (width == width_ && height == height_ && samples == requestedSamples_ && sceneFbo_) return true;
     release();
     requestedSamples_ = samples;
     GLint maxSamples = 0;
@@ -219,13 +219,6 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
-    finalTex_ = 0;
-    glGenTextures(1, &finalTex_);
-    glBindTexture(GL_TEXTURE_2D, finalTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    finalFbo_ = fboWith(finalTex_);
     width_ = width;
     height_ = height;
     samples_ = want > 1 ? want : 0;
@@ -244,6 +237,20 @@ void GlPostProcess::beginScene(const Vec4& clearColor) {
 void GlPostProcess::fullscreen() {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+unsigned GlPostProcess::finalFramebuffer() {
+    // Made only for a view that keeps its picture (a screenshot, a headset's image): a
+    // window shown directly needs no full-size copy of itself.
+    if (!finalFbo_ && width_ > 0) {
+        glGenTextures(1, &finalTex_);
+        glBindTexture(GL_TEXTURE_2D, finalTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        finalFbo_ = fboWith(finalTex_);
+    }
+    return finalFbo_;
 }
 
 int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight) {

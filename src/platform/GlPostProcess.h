@@ -36,7 +36,7 @@ public:
     // (the way TextureData and every mesh's uvs see an image), for camera targets.
     unsigned presentToTexture();
 
-    unsigned finalFramebuffer() const { return finalFbo_; }
+    unsigned finalFramebuffer();
     unsigned finalTexture() const { return finalTex_; }
     int width() const { return width_; }
     int height() const { return height_; }
