@@ -53,7 +53,7 @@ private:
     Log& log_;
     static constexpr int kLevels = 3;  // half, quarter, eighth size
 
-    GlProgram prefilter_, down_, up_, composite_;
+    GlProgram prefilter_, down_, composite_;
     unsigned vao_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, requestedSamples_ = -1;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // renderbuffers when multisampled
@@ -61,7 +61,6 @@ private:
     unsigned resolveFbo_ = 0;
     unsigned levelFbo_[kLevels] = {}, levelTex_[kLevels] = {};
     int levelW_[kLevels] = {}, levelH_[kLevels] = {};
-    unsigned upFbo_ = 0, upTex_ = 0;  // quarter size: both glows together
     unsigned finalFbo_ = 0, finalTex_ = 0;
     unsigned targetFbo_ = 0, targetTex_ = 0;
     bool reported_ = false;
