@@ -406,19 +406,26 @@ AutoPlayer::Plan AutoPlayer::chooseBelt() const {
     return best;
 }
 
+// Turns the pointer to the plan's target and, after two frames of aiming, fires if the
+// target is still there (true); a target gone meanwhile (a chain reaction may take a sphere
+// while the pointer turns to it) drops the plan.
+bool AutoPlayer::fireWhenAimed(const platform::Vec3& at) {
+    PointerRig::aim(engine_, pointer_, at);
+    if (++aimFrames_ < 2) return false;
+    aimFrames_ = 0;
+    if (!stillTarget()) {
+        plan_ = Plan{};
+        return false;
+    }
+    pointer_.pressTrigger();
+    ++shots_;
+    return true;
+}
+
 void AutoPlayer::thinkBelt(double now) {
     if (LevelShared::MeteorBeltComplete || now < nextThink_) return;
     if (hasTarget()) {
-        PointerRig::aim(engine_, pointer_, targetPosition());
-        if (++aimFrames_ >= 2) {
-            if (!stillTarget()) {
-                aimFrames_ = 0;
-                plan_ = Plan{};
-                return;
-            }
-            pointer_.pressTrigger();
-            ++shots_;
-            aimFrames_ = 0;
+        if (fireWhenAimed(targetPosition())) {
             plan_ = Plan{};
             nextThink_ = now + thinkInterval;
         }
@@ -627,17 +634,7 @@ void AutoPlayer::think(LevelManager& lm) {
             nextThink_ = now + 0.05;
             return;
         }
-        PointerRig::aim(engine_, pointer_, aimPoint());
-        if (++aimFrames_ >= 2) {
-            // A chain reaction may have taken the sphere while the pointer turned to it.
-            if (!stillTarget()) {
-                aimFrames_ = 0;
-                plan_ = Plan{};
-                return;
-            }
-            pointer_.pressTrigger();
-            ++shots_;
-            aimFrames_ = 0;
+        if (fireWhenAimed(aimPoint())) {
             // Spheres rushing through a ring are there for a moment: fire again as soon
             // as the gun allows.
             const bool hurry = plan_.gain > 0 && plan_.sphere && plan_.sphere->path &&

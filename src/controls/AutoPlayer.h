@@ -64,6 +64,7 @@ private:
     bool hasTarget() const;
     // The planned target can still be hit: it is in play and the pointer's way to it is clear.
     bool stillTarget() const;
+    bool fireWhenAimed(const platform::Vec3& at);
     platform::Vec3 targetPosition() const;
     // Where to point so that this frame's ray meets the target (a chain sphere moves on
     // before the ray is cast).

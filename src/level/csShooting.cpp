@@ -10,11 +10,6 @@ namespace quellix {
 
 using platform::Vec3;
 
-namespace {
-const std::string kBallPoint = "BallPoint";
-const std::string kBonusPoint = "BonusPoint";
-}  // namespace
-
 void csShooting::Awake() {
     for (GameObject* c : gameObject().children()) origin_list.emplace_back(c);
     // A new shooting level counts from nothing, retries included.
@@ -103,10 +98,11 @@ void csShooting::DestroyBall() {
         total += 10;
         ++burst;
         last = s;
-        LevelShared::dAddScore.raise(10, kBallPoint, &s->transform());
+        LevelShared::dAddScore.raise(10, LevelShared::kBallPoint, &s->transform());
     }
     destroy_list.clear();
-    if (batch > 2 && burst > 0 && last) LevelShared::dAddScore.raise(total, kBonusPoint, &last->transform());
+    if (batch > 2 && burst > 0 && last)
+        LevelShared::dAddScore.raise(total, LevelShared::kBonusPoint, &last->transform());
 }
 
 }  // namespace quellix

@@ -407,13 +407,17 @@ void csMainMenu_2::showArrivalPanels(bool jewelry) {
     Show_Tutorial_ui();
 }
 
+// Both arrivals open on black fading out, with its sound; the fade is hidden a second later.
+void csMainMenu_2::fadeFromBlack() {
+    if (!BlackFadeScreen_obj) return;
+    BlackFadeScreen_obj->setActive(true);
+    playOn(BlackFadeScreen_obj, "black_fadeScreen_out_slow");
+    if (auto* s = BlackFadeScreen_obj->getComponent<platform::AudioSource>()) s->play();
+}
+
 platform::Routine csMainMenu_2::crt_Intro_v2() {
     disable_click = true;
-    if (BlackFadeScreen_obj) {
-        BlackFadeScreen_obj->setActive(true);
-        playOn(BlackFadeScreen_obj, "black_fadeScreen_out_slow");
-        if (auto* s = BlackFadeScreen_obj->getComponent<platform::AudioSource>()) s->play();
-    }
+    fadeFromBlack();
     co_await platform::wait(1.f);
 
     if (BlackFadeScreen_obj) BlackFadeScreen_obj->setActive(false);
@@ -435,11 +439,7 @@ platform::Routine csMainMenu_2::crt_Intro_v2() {
 
 platform::Routine csMainMenu_2::crt_NewLevel() {
     disable_click = true;
-    if (BlackFadeScreen_obj) {
-        BlackFadeScreen_obj->setActive(true);
-        playOn(BlackFadeScreen_obj, "black_fadeScreen_out_slow");
-        if (auto* s = BlackFadeScreen_obj->getComponent<platform::AudioSource>()) s->play();
-    }
+    fadeFromBlack();
     co_await platform::wait(1.f);
 
     if (BlackFadeScreen_obj) BlackFadeScreen_obj->setActive(false);

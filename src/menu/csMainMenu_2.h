@@ -154,6 +154,7 @@ private:
     void playOn(const Handle<GameObject>& obj, const std::string& clip);
     void showPanel(const Handle<GameObject>& grp, const char* clip);
     void showArrivalPanels(bool jewelry);
+    void fadeFromBlack();
     void openDialog(Dialog d);
     void closeDialog(Dialog d);
     void showDeveloperValues();

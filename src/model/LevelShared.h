@@ -34,6 +34,9 @@ public:
     // --- events of the level controller, the goals and the meta-game ---------------
     static inline Event<> dStartLevel;
     static inline Event<int /*score*/, const std::string& /*type*/, platform::Transform* /*_origin*/> dAddScore;
+    // The kinds of score dAddScore names (each shows its own pop-up): a sphere, a bonus.
+    static inline const std::string kBallPoint = "BallPoint";
+    static inline const std::string kBonusPoint = "BonusPoint";
     static inline Event<int /*damage*/, bool /*shock*/> dTakeDamage;
     static inline Event<GameObject* /*sphere*/> dSphereDestroyed;
     static inline Event<platform::Transform* /*origin*/, int /*pct*/> dJewelry_Chance;

@@ -32,10 +32,8 @@ namespace {
 
 // --- shaders ------------------------------------------------------------------------------
 
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
+// The per-instance inputs of meshes and sphere impostors (one instance buffer layout).
+const char* kInstanceInputs = R"(
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
@@ -47,6 +45,12 @@ layout(location = 10) in vec3 iN0;   // normal matrix columns (inverse transpose
 layout(location = 11) in vec3 iN1;
 layout(location = 12) in vec3 iN2;
 uniform mat4 uViewProj;
+)";
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -123,19 +127,8 @@ void main() {
 // what keeps a long chain cheap on software GL, and its outline is perfectly round. The
 // ray is traced in the object's own frame, where every sphere is the radius-0.5 ball, so
 // squashed and stretched ones (ellipsoids) come out right too.
-const char* kImpostorVs = R"(#version 330 core
+const char* kImpostorVs = R"(
 layout(location = 0) in vec3 aPos;     // quad corner, -0.5 .. 0.5
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-layout(location = 9) in vec4 iParams;
-layout(location = 10) in vec3 iN0;   // normal matrix columns (inverse transpose of the model's 3x3)
-layout(location = 11) in vec3 iN1;
-layout(location = 12) in vec3 iN2;
-uniform mat4 uViewProj;
 uniform vec3 uEye;
 out vec3 vWorld;
 flat out vec3 vCenter;
@@ -452,8 +445,10 @@ bool GlRenderer::init(int msaa) {
     if (ready_) return true;
     msaa_ = msaa;
     const std::string header = "#version 330 core\n";
-    bool ok = meshProgram_.build(log_, "mesh", kMeshVs, (header + kLighting + kMeshFs).c_str());
-    ok = impostorProgram_.build(log_, "sphere", kImpostorVs, (header + kLighting + kImpostorFs).c_str()) && ok;
+    bool ok = meshProgram_.build(log_, "mesh", (header + kInstanceInputs + kMeshVs).c_str(),
+                                 (header + kLighting + kMeshFs).c_str());
+    ok = impostorProgram_.build(log_, "sphere", (header + kInstanceInputs + kImpostorVs).c_str(),
+                                (header + kLighting + kImpostorFs).c_str()) && ok;
     ok = spriteProgram_.build(log_, "particles", kSpriteVs, kSpriteFs) && ok;
     ok = lineProgram_.build(log_, "lines", kLineVs, kLineFs) && ok;
     ok = uiProgram_.build(log_, "ui", kUiVs, kUiFs) && ok;

@@ -20,7 +20,6 @@ namespace quellix {
 using platform::Vec3;
 
 namespace {
-const std::string kBonusPoint = "BonusPoint";
 
 bool contains(const std::vector<csSphere*>& list, const csSphere* s) {
     return std::find(list.begin(), list.end(), s) != list.end();
@@ -214,7 +213,7 @@ void csSphere::actPathSphere() {
         atraction_effect = true;
         LevelShared::ChainIndex = index;
         LevelShared::ChainColor = ball_color;
-        LevelShared::dAddScore.raise(25, kBonusPoint, &transform());
+        LevelShared::dAddScore.raise(25, LevelShared::kBonusPoint, &transform());
         LevelShared::dPauseTempSphere.raise(0.25f);
     }
 

@@ -18,11 +18,6 @@ namespace quellix {
 
 using platform::Vec3;
 
-namespace {
-const std::string kBallPoint = "BallPoint";
-const std::string kBonusPoint = "BonusPoint";
-}  // namespace
-
 // --- geometry ---------------------------------------------------------------------------
 
 void curve_path::RefreshGeometry() {
@@ -337,13 +332,13 @@ void curve_path::DestroyBalls(float delay) {
         RemoveSphere(s);
         total += 10;
         last = s;
-        LevelShared::dAddScore.raise(10, kBallPoint, &s->transform());
+        LevelShared::dAddScore.raise(10, LevelShared::kBallPoint, &s->transform());
     }
 
     destroy_list.clear();
     SortIndexes();
 
-    if (n >= 3 && last) LevelShared::dAddScore.raise(total, kBonusPoint, &last->transform());
+    if (n >= 3 && last) LevelShared::dAddScore.raise(total, LevelShared::kBonusPoint, &last->transform());
 
     if (Sphere_List.empty() && !isClear) {
         isClear = true;

@@ -19,6 +19,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/WindowOptions.h"
 #include "support/ChainScene.h"
+#include "support/PixelCheck.h"
 
 using namespace quellix;
 using platform::Vec2;
@@ -29,30 +30,12 @@ namespace {
 constexpr int kW = 640, kH = 360;
 
 Vec3 meanAround(const std::vector<std::uint8_t>& px, Vec2 at, int radius) {
-    Vec3 sum(0.f);
-    int n = 0;
-    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
-        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-            if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
-            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
-            sum += Vec3(p[0], p[1], p[2]) / 255.f;
-            ++n;
-        }
-    return n ? sum / static_cast<float>(n) : sum;
+    return quellix::testing::meanAround(px, kW, kH, at, radius);
 }
 
-float hueOf(const Vec3& c) {
-    const float mx = std::max({c.x, c.y, c.z}), mn = std::min({c.x, c.y, c.z}), d = mx - mn;
-    if (d <= 0.f) return 0.f;
-    if (mx == c.x) return 60.f * std::fmod((c.y - c.z) / d + 6.f, 6.f);
-    if (mx == c.y) return 60.f * ((c.z - c.x) / d + 2.f);
-    return 60.f * ((c.x - c.y) / d + 4.f);
-}
+float hueOf(const Vec3& c) { return quellix::testing::toHsv(c.x, c.y, c.z).h; }
 
-float hueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.f - d);
-}
+using quellix::testing::hueDistance;
 
 }  // namespace
 
@@ -62,15 +45,7 @@ TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
     quellix::testing::ChainScene::resetShared();
     platform::Engine engine;
     platform::DesktopBackend desktop;
-    platform::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    o.vsync = false;
-    o.audio = false;
-    o.resizable = false;
-    o.keepFrames = true;
-    ASSERT_TRUE(desktop.open(o, engine, engine.log()));
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
     TrackContent::registerAll(engine);
     SphereContent::registerAll(engine);
     ChainEffectContent::registerAll(engine);

@@ -20,31 +20,15 @@
 #include "platform/UIPanel.h"
 #include "platform/UIRect.h"
 #include "platform/UIText.h"
+#include "support/PixelCheck.h"
 
 using namespace quellix::platform;
 
 namespace {
 
-struct Hsv {
-    float h = 0.f, s = 0.f, v = 0.f;
-};
-
-Hsv toHsv(float r, float g, float b) {
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-    Hsv o;
-    o.v = mx;
-    o.s = mx > 0.f ? d / mx : 0.f;
-    if (d <= 0.f) return o;
-    if (mx == r) o.h = 60.f * std::fmod((g - b) / d + 6.f, 6.f);
-    else if (mx == g) o.h = 60.f * ((b - r) / d + 2.f);
-    else o.h = 60.f * ((r - g) / d + 4.f);
-    return o;
-}
-
-float hueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.f - d);
-}
+using quellix::testing::Hsv;
+using quellix::testing::hueDistance;
+using quellix::testing::toHsv;
 
 class RenderWindowTest : public ::testing::Test {
 protected:
@@ -53,15 +37,7 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.vsync = false;
-        o.audio = false;
-        o.resizable = false;
-        o.keepFrames = true;
-        ASSERT_TRUE(desktop.open(o, engine, engine.log())) << "a display exists but the window did not open";
+        ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log())) << "a display exists but the window did not open";
         GameObject* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");
         camera = cam->addComponent<Camera>();
@@ -108,16 +84,7 @@ protected:
 
     // Mean color of a small square around a pixel, 0..1.
     static Vec3 meanAround(const std::vector<std::uint8_t>& px, Vec2 at, int radius) {
-        Vec3 sum(0.f);
-        int n = 0;
-        for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
-            for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-                if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
-                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + x) * 4];
-                sum += Vec3(p[0], p[1], p[2]) / 255.f;
-                ++n;
-            }
-        return n ? sum / static_cast<float>(n) : sum;
+        return quellix::testing::meanAround(px, kW, kH, at, radius);
     }
 
     GameObject* sphere(const Vec3& at, const Color& c, float size = 2.f) {
