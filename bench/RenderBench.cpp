@@ -4,18 +4,27 @@
 // planet:1 also a backdrop planet as the levels have one (a finely tessellated textured
 // sphere and its glass atmosphere shell).
 //
-// Each iteration is one frame, split as far as the driver lets us see:
-//   sim_ms     the engine frame without rendering (input, physics, updates, animation)
-//   submit_ms  building and issuing the GL work (GlRenderer::render)
-//   gpu_ms     waiting for the GPU to finish it (glFinish)
-//   cpu_ms     main-thread CPU time of all three (time the thread itself ran)
-//   swap_cpu_ms  main-thread CPU time of the buffer swap after it (the game pays it too)
-//   draws      draw calls of the busiest view
+// Each iteration is one frame as the game runs it (engine frame, GL submission, buffer
+// swap), split as far as the driver lets us see:
+//   sim_ms      the engine frame without rendering (input, physics, updates, animation)
+//   submit_ms   building and issuing the GL work (GlRenderer::render)
+//   swap_ms     the buffer swap, which waits for the GL work to finish: the GPU wait
+//   cpu_ms      main-thread CPU time of all three (time the thread itself ran)
+//   swap_cpu_ms the part of it spent in the swap
+//   gl_cpu_ms   CPU time of the driver's own GL thread, where a threaded driver runs
+//               our commands (Mesa's "gl" thread; 0 when the driver has none)
+//   raster_cpu_ms  CPU time of the software rasterizer's threads together (llvmpipe)
+//   draws       draw calls of the busiest view
+// With the driver's GL thread off (mesa_glthread=false in the environment) the GL work is
+// back on the main thread, as the first figures in the README's notes were taken.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/DesktopBackend.h"
@@ -75,6 +84,23 @@ double wallMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// CPU seconds of this process's threads whose name contains `part` (scheduler
+// statistics: nanoseconds, unlike the clock ticks of /proc/.../stat).
+double threadsCpuMs(const std::string& part) {
+    double ns = 0.0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.find(part) == std::string::npos) continue;
+        std::ifstream sched(task.path() / "schedstat");
+        double run = 0.0;
+        if (sched >> run) ns += run;
+    }
+    return ns * 1e-6;
 }
 
 void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
@@ -161,7 +187,8 @@ void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
 
     GlRenderer* r = desktop.renderer();
     for (int i = 0; i < 30; ++i) desktop.pump();  // warm up: shaders, uploads, text
-    double sim = 0, submit = 0, gpu = 0, cpu = 0, swapCpu = 0;
+    double sim = 0, submit = 0, swap = 0, cpu = 0, swapCpu = 0;
+    const double gl0 = threadsCpuMs(":gl"), raster0 = threadsCpuMs("llvmpipe");
     for (auto _ : state) {
         const double c0 = threadCpuMs();
         const double t0 = wallMs();
@@ -170,23 +197,24 @@ void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
         const double t1 = wallMs();
         r->render(engine);
         const double t2 = wallMs();
-        r->finishGpu();
-        const double t3 = wallMs();
-        cpu += threadCpuMs() - c0;
-        engine.setRenderer(r);
         const double s0 = threadCpuMs();
         desktop.window()->swap();
         swapCpu += threadCpuMs() - s0;
+        const double t3 = wallMs();
+        cpu += threadCpuMs() - c0;
+        engine.setRenderer(r);
         sim += t1 - t0;
         submit += t2 - t1;
-        gpu += t3 - t2;
+        swap += t3 - t2;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["sim_ms"] = sim / n;
     state.counters["submit_ms"] = submit / n;
-    state.counters["gpu_ms"] = gpu / n;
+    state.counters["swap_ms"] = swap / n;
     state.counters["cpu_ms"] = cpu / n;
     state.counters["swap_cpu_ms"] = swapCpu / n;
+    state.counters["gl_cpu_ms"] = (threadsCpuMs(":gl") - gl0) / n;
+    state.counters["raster_cpu_ms"] = (threadsCpuMs("llvmpipe") - raster0) / n;
     state.counters["draws"] = engine.renderWorld().stats.drawCallsMaxView;
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -19,6 +21,13 @@ double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Times this thread has waited (for a lock, the driver, the display) so far.
+long long threadWaits() {
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nvcsw;
 }
 
 // Frames left out of the CPU figure: shaders and textures are still being made then.
@@ -67,6 +76,7 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
     presented_ = false;
     frames_ = 0;
     cpuSeconds_ = 0.0;
+    waits_ = 0;
     return true;
 }
 
@@ -75,6 +85,7 @@ bool DesktopBackend::pump() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const std::uint64_t begin = SDL_GetPerformanceCounter();
     const double cpuBegin = threadCpuSeconds();
+    const long long waitsBegin = threadWaits();
     double dt = static_cast<double>(begin - last_) / freq;
     // The first frame and frames after a stall run with a sane step; the engine also clamps.
     if (dt <= 0.0 || dt > 0.25) dt = 1.0 / 60.0;
@@ -89,7 +100,10 @@ bool DesktopBackend::pump() {
         log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
                     " ms after the window opened");
     }
-    if (++frames_ > kWarmUpFrames) cpuSeconds_ += threadCpuSeconds() - cpuBegin;
+    if (++frames_ > kWarmUpFrames) {
+        cpuSeconds_ += threadCpuSeconds() - cpuBegin;
+        waits_ += threadWaits() - waitsBegin;
+    }
     if (const int cap = engine_->time().targetFrameRate(); cap > 0) {
         const double target = 1.0 / cap;
         for (;;) {
@@ -120,8 +134,9 @@ void DesktopBackend::close() {
     if (engine_ && log_ && frames_ > kWarmUpFrames) {
         // Read by bench/StartupBench.cpp: the main thread's own cost of a frame, swap included.
         const long long n = frames_ - kWarmUpFrames;
-        char line[160];
-        std::snprintf(line, sizeof line, "Window: main thread %.3f ms CPU per frame over %lld frames", cpuSeconds_ * 1000.0 / static_cast<double>(n), n);
+        char line[200];
+        std::snprintf(line, sizeof line, "Window: main thread %.3f ms CPU per frame over %lld frames, %.1f waits per frame",
+                      cpuSeconds_ * 1000.0 / static_cast<double>(n), n, static_cast<double>(waits_) / static_cast<double>(n));
         log_->write(line);
     }
     if (engine_) {

@@ -61,6 +61,7 @@ private:
     bool presented_ = false;
     long long frames_ = 0;
     double cpuSeconds_ = 0.0;  // main-thread CPU of the frames after the warm-up
+    long long waits_ = 0;      // and the times it waited in them
 };
 
 }  // namespace quellix::platform

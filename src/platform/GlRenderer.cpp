@@ -1021,8 +1021,9 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
         if (b.impostor) p.set("uTextured", b.texture != white_ || b.emissionMap != white_ ? 1 : 0);
         const bool coverage = b.impostor && multisampled && b.pass <= 1;
         if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        // Impostor quads face the eye whichever way they wind.
-        const bool cull = glIsEnabled(GL_CULL_FACE);
+        // Impostor quads face the eye whichever way they wind. (Culling is on for the
+        // opaque passes only; asking GL would stall a threaded driver.)
+        const bool cull = b.pass <= 1;
         if (b.impostor && cull) glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -1068,10 +1069,6 @@ void GlRenderer::drawUi(const RenderView& v) {
 }
 
 // --- read-back ------------------------------------------------------------------------
-
-void GlRenderer::finishGpu() const {
-    if (ready_) glFinish();
-}
 
 bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!windowPost_) return false;

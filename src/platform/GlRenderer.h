@@ -62,9 +62,6 @@ public:
     // The window view's last picture, rows top to bottom; false before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     bool screenshot(const std::string& path);
-    // Waits until the GPU has finished everything submitted (benchmarks split frame
-    // time into submission and GPU work with it).
-    void finishGpu() const;
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:

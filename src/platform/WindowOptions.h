@@ -18,6 +18,10 @@ struct WindowOptions {
     // Multisampling on a software rasterizer costs more than it gives; it stays off there
     // unless this is set.
     bool msaaOnSoftwareGl = false;
+    // Let a driver that can (Mesa) run our GL commands on a thread of its own, so the
+    // game's thread only records them. An explicit mesa_glthread in the environment or
+    // the driver's configuration wins.
+    bool threadedGl = true;
 };
 
 }  // namespace quellix::platform
