@@ -9,11 +9,17 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.f), localScale_);
-    if (const Transform* p = parent()) return p->localToWorld() * m;
-    return m;
+const Mat4& Transform::localToWorld() const {
+    if (worldAt_ != 0 && !changedSince(worldAt_)) return world_;
+    // Translation * rotation * scale, put together column by column.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 m(1.f);
+    for (int c = 0; c < 3; ++c) m[c] = Vec4(r[c] * localScale_[c], 0.f);
+    m[3] = Vec4(localPosition_, 1.f);
+    if (const Transform* p = parent()) m = p->localToWorld() * m;
+    world_ = m;
+    worldAt_ = clock_;
+    return world_;
 }
 
 Vec3 Transform::position() const {

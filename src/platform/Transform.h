@@ -57,8 +57,9 @@ public:
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
     void rotate(const Quat& localDelta) { setLocalRotation(localRotation_ * localDelta); }
 
-    // Model matrix from local to world space.
-    Mat4 localToWorld() const;
+    // Model matrix from local to world space; kept until this transform or a parent
+    // changes (renderers and the physics ask for it every frame).
+    const Mat4& localToWorld() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
@@ -73,6 +74,8 @@ private:
     inline static std::uint64_t clock_ = 0;
     GameObject& owner_;
     std::uint64_t stamp_ = ++clock_;
+    mutable std::uint64_t worldAt_ = 0;  // clock when world_ was made; 0 = never
+    mutable Mat4 world_{1.f};
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};

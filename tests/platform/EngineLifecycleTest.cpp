@@ -281,6 +281,30 @@ TEST_F(EngineTest, TransformWorldAndLocal) {
     EXPECT_NEAR(std::abs(glm::dot(q, deep->transform().rotation())), 1.f, 1e-5f);
     EXPECT_NEAR(glm::length(sc - deep->transform().lossyScale()), 0.f, 1e-5f);
 
+    // The model matrix, kept between reads, follows every change up the chain: its own,
+    // a parent's, and a move to another parent.
+    auto matches = [&](const char* when) {
+        const Mat4& m = deep->transform().localToWorld();
+        for (const Vec3 local : {Vec3(0.f), Vec3(1, 0, 0), Vec3(0, 2, -1)}) {
+            const Vec3 viaMatrix = Vec3(m * Vec4(local, 1.f));
+            EXPECT_NEAR(glm::length(viaMatrix - deep->transform().transformPoint(local)), 0.f, 1e-4f) << when;
+        }
+    };
+    matches("first read");
+    matches("kept");
+    parent->transform().setLocalPosition(Vec3(-3, 1, 7));
+    matches("grandparent moved");
+    child->transform().setLocalRotation(AngleAxisDegrees(75, kUp));
+    matches("parent turned");
+    deep->transform().setLocalScale(Vec3(2.f, 1.f, 1.f));
+    matches("own scale");
+    auto* other = engine.createObject("o");
+    other->transform().setLocalPosition(Vec3(0, 50, 0));
+    deep->setParent(other, false);
+    matches("reparented");
+    other->transform().setLocalRotation(AngleAxisDegrees(10, kRight));
+    matches("new parent turned");
+
     auto* looker = engine.createObject("l");
     looker->transform().lookAt(Vec3(0, 0, -5));
     const Vec3 f = looker->transform().forward();
