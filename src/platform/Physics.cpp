@@ -54,6 +54,20 @@ constexpr float kMinHalfExtent = 1e-4f;
 // a chain, do not flicker between touching and not.
 constexpr float kTouchRelease = 0.02f;
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, each
+// built and written through up front: 4.4 MB resident, where the busiest levels keep a
+// few dozen pairs of colliders close and a chain of 200 trigger spheres about 230. Pairs
+// beyond a pool take their memory from the heap instead, so this only sets how many are
+// kept ready (0.55 MB).
+constexpr int kPooledPairs = 512;
+
+btDefaultCollisionConstructionInfo pooledPairs() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
+
 float maxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 float minComponent(const Vec3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
@@ -194,7 +208,7 @@ struct Physics::Impl {
     };
 
     explicit Impl(Engine& e)
-        : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(e), config(pooledPairs()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Fattens a moving collider's broadphase box ahead of its motion, so that a chain
         // sliding along a track re-sorts the tree every few steps rather than every step.

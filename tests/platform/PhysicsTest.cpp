@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -567,6 +568,48 @@ TEST_F(ContactTest, BodyWithSeveralColliders) {
     ASSERT_EQ(others.size(), 2u);
     EXPECT_EQ(std::count(others.begin(), others.end(), left), 1);
     EXPECT_EQ(std::count(others.begin(), others.end(), right), 1);
+}
+
+TEST_F(ContactTest, CrowdsBeyondTheReadyPoolsTouchAsFewDo) {
+    // Hundreds of touching pairs at once, more than the world keeps ready: the rest take
+    // their memory from the heap and must behave no differently.
+    constexpr int kSide = 20;  // 400 balls on the floor, 400 visitors in 400 zones
+    GameObject* floor = boxAt(e, "floor", {0, 0, 0}, {70, 1, 70});
+    probe(floor);
+    std::vector<GameObject*> balls, visitors;
+    std::vector<Vec3> zoneAt;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            const float x = 3.f * static_cast<float>(i - kSide / 2), z = 3.f * static_cast<float>(j - kSide / 2);
+            balls.push_back(ball(e, "ball", {x, 3, z}));
+            GameObject* zone = sphereAt(e, "zone", {x, 20, z}, 1.f);
+            zone->getComponent<Collider>()->setTrigger(true);
+            probe(zone);
+            zoneAt.push_back({x, 20, z});
+            visitors.push_back(sphereAt(e, "visitor", {x, 30, z}, 0.5f));
+        }
+    auto tally = [this] {
+        std::map<std::string, int> n;
+        for (const std::string& c : take()) ++n[c];
+        return n;
+    };
+    runSteps(e, 150);
+    int resting = 0;
+    for (GameObject* b : balls) resting += std::abs(b->transform().position().y - 1.f) < 0.05f;
+    EXPECT_EQ(resting, kSide * kSide) << "every ball rests on the floor";
+    EXPECT_EQ(tally(), (std::map<std::string, int>{{"floor:CollisionEnter:ball", kSide * kSide}}));
+
+    const struct {
+        float dy;
+        std::map<std::string, int> expected;
+    } moves[] = {{0.5f, {{"zone:TriggerEnter:visitor", kSide * kSide}}},
+                 {5.f, {{"zone:TriggerExit:visitor", kSide * kSide}}},
+                 {-0.5f, {{"zone:TriggerEnter:visitor", kSide * kSide}}}};
+    for (const auto& m : moves) {
+        for (std::size_t i = 0; i < visitors.size(); ++i) visitors[i]->transform().setPosition(zoneAt[i] + Vec3(0, m.dy, 0));
+        runSteps(e, 2);
+        EXPECT_EQ(tally(), m.expected) << "visitors " << m.dy << " from their zones";
+    }
 }
 
 // --- determinism ----------------------------------------------------------------------
