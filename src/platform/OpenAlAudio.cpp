@@ -31,6 +31,12 @@ void toAl(const Vec3& v, float out[3]) {
     out[2] = -v.z;
 }
 
+// The game plays no effects (no reverb or echo slots), so voices need no sends to feed
+// them. OpenAL Soft makes 256 voices with every context whatever the source counts asked
+// for, and each send costs every voice 1.5 KB of filter state: about 0.8 MB for the two
+// it gives by default.
+constexpr ALCint kEffectSends = 0;
+
 }  // namespace
 
 OpenAlAudio::OpenAlAudio(Log& log) : log_(log) {}
@@ -70,7 +76,9 @@ ALCdevice* openDefaultDeviceQuietly() {
 bool OpenAlAudio::open() {
     if (context_) return true;
     device_ = openDefaultDeviceQuietly();
-    if (device_ && createContext(nullptr)) {
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, kEffectSends, 0};
+    // A driver that will not take the attribute still gets a context of its own choice.
+    if (device_ && (createContext(attrs) || createContext(nullptr))) {
         const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
         deviceName_ = name ? name : "default";
         loopback_ = false;
@@ -103,7 +111,7 @@ bool OpenAlAudio::openLoopback(int sampleRate) {
     }
     sampleRate_ = sampleRate;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sampleRate, 0};
+                            ALC_FREQUENCY, sampleRate, ALC_MAX_AUXILIARY_SENDS, kEffectSends, 0};
     if (!createContext(attrs)) {
         alcCloseDevice(device_);
         device_ = nullptr;

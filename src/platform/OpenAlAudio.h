@@ -12,7 +12,8 @@
 // falls back, with one log line, to a device without output: OpenAL Soft's loopback
 // device, mixed and discarded once a frame, so everything behaves as with sound — it is
 // never an error. openLoopback() is the same device for tests, which pull the mix with
-// renderSamples() to check that a sound played.
+// renderSamples() to check that a sound played. Either context is made without effect
+// sends, as the game plays no effects.
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -1,12 +1,16 @@
 // Sound: clips from WAV files, the play state an AudioSource keeps without any device
 // (headless), and the OpenAL backend rendered through its loopback device.
+#include <AL/alc.h>
+#include <AL/efx.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
 
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -257,12 +261,21 @@ TEST_F(SoundFixture, PlayOnAwakeStopAndMissingClips) {
     EXPECT_TRUE(engine.log().contains("Missing sound clip \"no/such/clip\""));
 }
 
+// Effect sends on each voice of the current context; -1 without one.
+int currentEffectSends() {
+    ALCdevice* d = alcGetContextsDevice(alcGetCurrentContext());
+    ALCint sends = -1;
+    if (d) alcGetIntegerv(d, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    return sends;
+}
+
 TEST(OpenAlAudioTest, OpeningNeverFailsAndSaysSoWhenSilent) {
     Log log;
     OpenAlAudio audio(log);
     ASSERT_TRUE(audio.open());
     // A machine without a sound card gets the silent device and exactly one line about it.
     EXPECT_EQ(log.count("no sound device could be opened"), audio.silent() ? 1u : 0u);
+    EXPECT_EQ(currentEffectSends(), 0);
     Engine engine;
     engine.setAudio(&audio);
     GameObject* o = engine.createObject("Speaker");
@@ -271,6 +284,43 @@ TEST(OpenAlAudioTest, OpeningNeverFailsAndSaysSoWhenSilent) {
     src->play();
     for (int i = 0; i < 3; ++i) engine.runFrame(kDt);
     EXPECT_FALSE(src->isPlaying());
+    engine.setAudio(nullptr);
+}
+
+TEST(OpenAlAudioTest, AnOutputDevicePlaysAndReleasesVoices) {
+    // OpenAL Soft's output driver without a sound card stands in for speakers. The driver
+    // is chosen when OpenAL first reads its settings, which ctest's one process per test
+    // makes this test's own.
+    const char* had = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = had ? had : "";
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Log log;
+    OpenAlAudio audio(log);
+    const bool opened = audio.open();
+    if (had) setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else unsetenv("ALSOFT_DRIVERS");
+    ASSERT_TRUE(opened);
+    if (audio.silent()) GTEST_SKIP() << "OpenAL had read its settings before this test chose its driver";
+    EXPECT_EQ(log.count("no sound device"), 0u);
+    EXPECT_EQ(currentEffectSends(), 0);
+
+    Engine engine;
+    engine.setAudio(&audio);
+    engine.sounds().registerClip("test/short", tone(0.15f));
+    engine.sounds().registerClip("test/long", tone(2.f));
+    GameObject* o = engine.createObject("Speaker");
+    auto* brief = o->addComponent<AudioSource>("test/short");
+    auto* held = o->addComponent<AudioSource>("test/long");
+    brief->play();
+    held->play();
+    engine.runFrame(kDt);
+    EXPECT_EQ(audio.activeVoices(), 2);
+    for (int i = 0; i < 3; ++i) engine.runFrame(kDt);
+    EXPECT_FALSE(brief->isPlaying());
+    EXPECT_EQ(audio.activeVoices(), 1) << "the short sound's voice is given back, the long one plays on";
+    held->stop();
+    engine.runFrame(kDt);
+    EXPECT_EQ(audio.activeVoices(), 0);
     engine.setAudio(nullptr);
 }
 
@@ -310,6 +360,7 @@ TEST_F(LoopbackFixture, APlayedSoundIsHeardOnItsSideAndStopsWhenStopped) {
     src->play();
     frames(1);
     EXPECT_EQ(audio.activeVoices(), 1);
+    EXPECT_EQ(currentEffectSends(), 0);
     const auto [left, right] = levels();
     EXPECT_GT(right, 0.02f);
     EXPECT_GT(right, left * 1.3f) << "a source on the right must be louder in the right ear";
