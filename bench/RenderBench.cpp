@@ -16,7 +16,7 @@
 //   raster_cpu_ms  CPU time of the software rasterizer's threads together (llvmpipe)
 //   draws       draw calls of the busiest view
 // With the driver's GL thread off (mesa_glthread=false in the environment) the GL work is
-// back on the main thread, as the first figures in the README's notes were taken.
+// back on the main thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
