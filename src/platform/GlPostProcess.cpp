@@ -68,28 +68,43 @@ void main() {
 }
 )";
 
-// The glow is the quarter size's own (a tight halo) mixed with a 3x3 tent over the eighth
-// size (a wide soft one), worked out here at full size rather than in a pass of its own.
-const char* kCompositeFs = R"(#version 330 core
+// Back up to quarter size: the quarter size's own glow (a tight halo) mixed with a 3x3
+// tent over the eighth size (a wide soft one). Done here, on a sixteenth of the pixels,
+// rather than in the composite: nine bilinear reads per pixel at full size cost the
+// software rasterizer more than everything else in the frame together.
+const char* kUpFs = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
-uniform sampler2D uScene;
 uniform sampler2D uTight;    // quarter size
 uniform sampler2D uWide;     // eighth size
 uniform vec2 uWideTexel;
 uniform float uWideWeight;   // of the wide glow against the tight one
-uniform float uBloomStrength;
-uniform float uExposure;
-vec3 filmic(vec3 x) {
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
 vec3 at(float x, float y) { return texture(uWide, vUv + vec2(x, y) * uWideTexel).rgb; }
 void main() {
     vec3 wide = at(0.0, 0.0) * 4.0;
     wide += (at(-1.0, 0.0) + at(1.0, 0.0) + at(0.0, -1.0) + at(0.0, 1.0)) * 2.0;
     wide += at(-1.0, -1.0) + at(1.0, -1.0) + at(-1.0, 1.0) + at(1.0, 1.0);
-    vec3 bloom = mix(texture(uTight, vUv).rgb, wide / 16.0, uWideWeight);
-    vec3 c = texture(uScene, vUv).rgb + bloom * uBloomStrength;
+    outColor = vec4(mix(texture(uTight, vUv).rgb, wide / 16.0, uWideWeight), 1.0);
+}
+)";
+
+// Full size, two reads a pixel: the scene's own pixel (fetched, not filtered: the
+// destination has the scene's size, or near enough for a nearest read) and the glow,
+// spread smoothly by one bilinear read of the quarter size.
+const char* kCompositeFs = R"(#version 330 core
+in vec2 vUv;
+out vec4 outColor;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;    // quarter size
+uniform float uBloomStrength;
+uniform float uExposure;
+vec3 filmic(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+void main() {
+    ivec2 size = textureSize(uScene, 0);
+    ivec2 p = clamp(ivec2(vUv * vec2(size)), ivec2(0), size - 1);
+    vec3 c = texelFetch(uScene, p, 0).rgb + texture(uBloom, vUv).rgb * uBloomStrength;
     c = filmic(c * uExposure);
     outColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
 }
@@ -120,6 +135,7 @@ unsigned fboWith(unsigned tex) {
 GlPostProcess::GlPostProcess(Log& log) : log_(log) {
     prefilter_.build(log, "bloom threshold", kFullscreenVs, kPrefilterFs);
     down_.build(log, "bloom down", kFullscreenVs, kDownFs);
+    up_.build(log, "bloom up", kFullscreenVs, kUpFs);
     composite_.build(log, "composite", kFullscreenVs, kCompositeFs);
     glGenVertexArrays(1, &vao_);
 }
@@ -142,6 +158,8 @@ void GlPostProcess::release() {
         delFbo(levelFbo_[i]);
         delTex(levelTex_[i]);
     }
+    delFbo(upFbo_);
+    delTex(upTex_);
     delRb(sceneColor_);
     delRb(sceneDepth_);
     delTex(sceneTex_);
@@ -196,6 +214,8 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
                 levelTex_[i] = makeTexture(fmt, levelW_[i], levelH_[i]);
                 levelFbo_[i] = fboWith(levelTex_[i]);
             }
+            upTex_ = makeTexture(fmt, levelW_[1], levelH_[1]);
+            upFbo_ = fboWith(upTex_);
             break;
         }
         release();
@@ -274,27 +294,34 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
         glBindTexture(GL_TEXTURE_2D, levelTex_[i - 1]);
         fullscreen();
     }
+    // Back to quarter size: both glows in one.
+    target(upFbo_, 1);
+    up_.use();
+    up_.set("uTight", 0);
+    up_.set("uWide", 1);
+    up_.set("uWideTexel", texel(levelW_[2], levelH_[2]));
+    up_.set("uWideWeight", 0.6f);
+    glBindTexture(GL_TEXTURE_2D, levelTex_[1]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, levelTex_[2]);
+    glActiveTexture(GL_TEXTURE0);
+    fullscreen();
     // Composite into the destination (the window, a headset's image, or our final buffer).
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
     glViewport(0, 0, destWidth, destHeight);
     composite_.use();
     composite_.set("uScene", 0);
-    composite_.set("uTight", 1);
-    composite_.set("uWide", 2);
-    composite_.set("uWideTexel", texel(levelW_[2], levelH_[2]));
-    composite_.set("uWideWeight", 0.6f);
+    composite_.set("uBloom", 1);
     composite_.set("uBloomStrength", bloomStrength);
     composite_.set("uExposure", exposure);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, levelTex_[1]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, levelTex_[2]);
+    glBindTexture(GL_TEXTURE_2D, upTex_);
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return kLevels + 1;
+    return kLevels + 2;
 }
 
 void GlPostProcess::present(unsigned destination, int destWidth, int destHeight) {
