@@ -28,8 +28,6 @@ uniform sampler2D uSource;
 uniform vec2 uTexel;       // of the source
 uniform vec4 uCurve;       // threshold, threshold - knee, 2 knee, 0.25 / knee
 vec3 passed(vec3 c) {
-    // One bad pixel must not smear into a glow.
-    if (any(isnan(c)) || any(isinf(c))) return vec3(0.0);
     float l = max(c.r, max(c.g, c.b));
     // Quadratic below the threshold, linear above: no visible edge where glow begins,
     // and each highlight glows in its own color.
@@ -47,7 +45,12 @@ void main() {
         sum += c * w;
         wsum += w;
     }
-    outColor = vec4(sum / wsum, 1.0);
+    // One bad pixel must not smear into a glow: a NaN or an infinity read anywhere makes
+    // the sum one, and this texel is left dark (checked once here rather than per read,
+    // which costs the software rasterizer a tenth of the pass).
+    vec3 c = sum / wsum;
+    float s = c.r + c.g + c.b;
+    outColor = vec4(isnan(s) || isinf(s) ? vec3(0.0) : c, 1.0);
 }
 )";
 
