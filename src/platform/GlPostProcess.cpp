@@ -71,23 +71,33 @@ void main() {
 }
 )";
 
-// Back up to quarter size: the quarter size's own glow (a tight halo) mixed with a 3x3
-// tent over the eighth size (a wide soft one). Done here, on a sixteenth of the pixels,
+// The wide glow: a 3x3 tent over the eighth size, at the eighth size. Four bilinear reads
+// half a texel off each texel's centre, each the mean of four texels, add up to exactly
+// the tent's weights (1 2 1 by 1 2 1, over 16).
+const char* kTentFs = R"(#version 330 core
+in vec2 vUv;
+out vec4 outColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;       // of the source
+vec3 at(float x, float y) { return texture(uSource, vUv + vec2(x, y) * uTexel).rgb; }
+void main() {
+    outColor = vec4((at(-0.5, -0.5) + at(0.5, -0.5) + at(-0.5, 0.5) + at(0.5, 0.5)) * 0.25, 1.0);
+}
+)";
+
+// Back up to quarter size: the quarter size's own glow (a tight halo) mixed with the wide
+// one. Bilinear reads are linear, so reading the tent's result here is the same as
+// taking the tent of bilinear reads; and both are done on a sixteenth of the pixels
 // rather than in the composite: nine bilinear reads per pixel at full size cost the
 // software rasterizer more than everything else in the frame together.
 const char* kUpFs = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
 uniform sampler2D uTight;    // quarter size
-uniform sampler2D uWide;     // eighth size
-uniform vec2 uWideTexel;
+uniform sampler2D uWide;     // eighth size, the tent's result
 uniform float uWideWeight;   // of the wide glow against the tight one
-vec3 at(float x, float y) { return texture(uWide, vUv + vec2(x, y) * uWideTexel).rgb; }
 void main() {
-    vec3 wide = at(0.0, 0.0) * 4.0;
-    wide += (at(-1.0, 0.0) + at(1.0, 0.0) + at(0.0, -1.0) + at(0.0, 1.0)) * 2.0;
-    wide += at(-1.0, -1.0) + at(1.0, -1.0) + at(-1.0, 1.0) + at(1.0, 1.0);
-    outColor = vec4(mix(texture(uTight, vUv).rgb, wide / 16.0, uWideWeight), 1.0);
+    outColor = vec4(mix(texture(uTight, vUv).rgb, texture(uWide, vUv).rgb, uWideWeight), 1.0);
 }
 )";
 
@@ -138,6 +148,7 @@ unsigned fboWith(unsigned tex) {
 GlPostProcess::GlPostProcess(Log& log) : log_(log) {
     prefilter_.build(log, "bloom threshold", kFullscreenVs, kPrefilterFs);
     down_.build(log, "bloom down", kFullscreenVs, kDownFs);
+    tent_.build(log, "bloom tent", kFullscreenVs, kTentFs);
     up_.build(log, "bloom up", kFullscreenVs, kUpFs);
     composite_.build(log, "composite", kFullscreenVs, kCompositeFs);
     glGenVertexArrays(1, &vao_);
@@ -161,6 +172,8 @@ void GlPostProcess::release() {
         delFbo(levelFbo_[i]);
         delTex(levelTex_[i]);
     }
+    delFbo(wideFbo_);
+    delTex(wideTex_);
     delFbo(upFbo_);
     delTex(upTex_);
     delRb(sceneColor_);
@@ -217,6 +230,8 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
                 levelTex_[i] = makeTexture(fmt, levelW_[i], levelH_[i]);
                 levelFbo_[i] = fboWith(levelTex_[i]);
             }
+            wideTex_ = makeTexture(fmt, levelW_[2], levelH_[2]);
+            wideFbo_ = fboWith(wideTex_);
             upTex_ = makeTexture(fmt, levelW_[1], levelH_[1]);
             upFbo_ = fboWith(upTex_);
             break;
@@ -297,16 +312,22 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
         glBindTexture(GL_TEXTURE_2D, levelTex_[i - 1]);
         fullscreen();
     }
+    // The wide glow, at eighth size.
+    target(wideFbo_, 2);
+    tent_.use();
+    tent_.set("uSource", 0);
+    tent_.set("uTexel", texel(levelW_[2], levelH_[2]));
+    glBindTexture(GL_TEXTURE_2D, levelTex_[2]);
+    fullscreen();
     // Back to quarter size: both glows in one.
     target(upFbo_, 1);
     up_.use();
     up_.set("uTight", 0);
     up_.set("uWide", 1);
-    up_.set("uWideTexel", texel(levelW_[2], levelH_[2]));
     up_.set("uWideWeight", 0.6f);
     glBindTexture(GL_TEXTURE_2D, levelTex_[1]);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, levelTex_[2]);
+    glBindTexture(GL_TEXTURE_2D, wideTex_);
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
     // Composite into the destination (the window, a headset's image, or our final buffer).
@@ -324,7 +345,7 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     fullscreen();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return kLevels + 2;
+    return kLevels + 3;
 }
 
 void GlPostProcess::present(unsigned destination, int destWidth, int destHeight) {

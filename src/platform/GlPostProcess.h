@@ -7,7 +7,7 @@
 // into the destination — the window or a headset's image directly, or our own 8-bit
 // "final" buffer when the picture must stay readable afterwards (screenshots) or become
 // a texture. The UI is then drawn over the composite, so panels and texts keep their
-// exact colors. Five draw calls, all but the composite at half size or smaller; the
+// exact colors. Six draw calls, all but the composite at half size or smaller; the
 // composite itself reads two texels a pixel (the software rasterizer pays for each read
 // at full size).
 #include "platform/GlProgram.h"
@@ -55,7 +55,7 @@ private:
     Log& log_;
     static constexpr int kLevels = 3;  // half, quarter, eighth size
 
-    GlProgram prefilter_, down_, up_, composite_;
+    GlProgram prefilter_, down_, tent_, up_, composite_;
     unsigned vao_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, requestedSamples_ = -1;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // renderbuffers when multisampled
@@ -63,7 +63,8 @@ private:
     unsigned resolveFbo_ = 0;
     unsigned levelFbo_[kLevels] = {}, levelTex_[kLevels] = {};
     int levelW_[kLevels] = {}, levelH_[kLevels] = {};
-    unsigned upFbo_ = 0, upTex_ = 0;  // quarter size: both glows together, for the composite
+    unsigned wideFbo_ = 0, wideTex_ = 0;  // eighth size: the wide glow
+    unsigned upFbo_ = 0, upTex_ = 0;      // quarter size: both glows together, for the composite
     unsigned finalFbo_ = 0, finalTex_ = 0;
     unsigned targetFbo_ = 0, targetTex_ = 0;
     bool reported_ = false;
