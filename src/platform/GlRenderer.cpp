@@ -71,16 +71,19 @@ void main() {
 )";
 
 // Shared by meshes and sphere impostors: the glossy look. Returns premultiplied
-// color and alpha for the given mode (0 lit, 1 unlit, 2 glass, 3 additive).
+// color and alpha for the program's mode (0 lit, 1 unlit, 2 glass, 3 additive). The mode
+// and whether an impostor is textured are constants of each program, not uniforms: a
+// software rasterizer runs both sides of a branch on a uniform, so one program for all
+// would pay for the glass shell's second shading and the texture lookups everywhere.
 const char* kLighting = R"(
 uniform vec3 uEye;
 uniform vec3 uLightDir[3];    // towards the light
 uniform vec3 uLightColor[3];
 uniform vec3 uAmbient;
-uniform int uMode;
+const int kMode = MODE;
 vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 params) {
-    if (uMode == 1) return vec4(base + emission, 1.0);
-    if (uMode == 3) return vec4((base + emission) * alpha, 0.0);
+    if (kMode == 1) return vec4(base + emission, 1.0);
+    if (kMode == 3) return vec4((base + emission) * alpha, 0.0);
     vec3 v = normalize(uEye - world);
     float gloss = params.x;
     vec3 diffuse = uAmbient;
@@ -97,7 +100,7 @@ vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 param
     // The rim is a lighter tint of the surface's own color, so each color keeps its identity.
     vec3 rim = mix(base, vec3(1.0), 0.35) * params.y * fresnel;
     vec3 c = base * diffuse + specular + rim + emission;
-    if (uMode == 2) {
+    if (kMode == 2) {
         float a = clamp(alpha + fresnel * 0.45 * params.y, 0.0, 1.0);
         return vec4(c * a, a);
     }
@@ -172,7 +175,7 @@ flat in mat3 vNormal;
 out vec4 outColor;
 uniform mat4 uViewProj;
 uniform int uCoverage;   // 1 = the alpha goes to multisample coverage (smooth outline)
-uniform int uTextured;   // 1 = surface and emission maps in MeshData::sphere's uv layout
+const int kTextured = TEXTURED;   // 1 = surface and emission maps in MeshData::sphere's uv layout
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 void main() {
@@ -197,7 +200,7 @@ void main() {
     vec3 base = vColor.rgb;
     float alpha = vColor.a;
     vec3 emission = vEmission;
-    if (uTextured == 1) {
+    if (kTextured == 1) {
         // The hit read the way the sphere mesh lays out its uvs (u around from +x towards
         // +z, v from the north pole down).
         vec3 q = normalize(p);
@@ -215,14 +218,14 @@ void main() {
         emission *= textureGrad(uEmissionMap, vec2(ua, v), gx, gy).rgb;
     }
     vec4 c = shade(base, alpha, emission, n, hit, vParams);
-    if (uMode == 2) {
+    if (kMode == 2) {
         // A glass shell shows its far side through the near one, as the mesh does.
         float t2 = (-b + root) / a;
         vec3 hit2 = uEye + rd * t2;
         vec4 back = shade(base, alpha, emission, -normalize(vNormal * (o + od * t2)), hit2, vParams);
         c += back * (1.0 - c.a);
     }
-    if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
+    if (kMode == 0 || kMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
     else c *= cover;
     outColor = c;
 }
@@ -444,11 +447,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(int msaa) {
     if (ready_) return true;
     msaa_ = msaa;
-    const std::string header = "#version 330 core\n";
-    bool ok = meshProgram_.build(log_, "mesh", (header + kInstanceInputs + kMeshVs).c_str(),
-                                 (header + kLighting + kMeshFs).c_str());
-    ok = impostorProgram_.build(log_, "sphere", (header + kInstanceInputs + kImpostorVs).c_str(),
-                                (header + kLighting + kImpostorFs).c_str()) && ok;
+    // The common surfaces now, so a driver that cannot build them fails here; the
+    // other modes when first drawn.
+    bool ok = surfaceProgram(false, 0, false) && surfaceProgram(true, 0, false);
     ok = spriteProgram_.build(log_, "particles", kSpriteVs, kSpriteFs) && ok;
     ok = lineProgram_.build(log_, "lines", kLineVs, kLineFs) && ok;
     ok = uiProgram_.build(log_, "ui", kUiVs, kUiFs) && ok;
@@ -515,6 +516,19 @@ bool GlRenderer::init(int msaa) {
     ui_.reserve(256 * kUiFloats);
     ready_ = true;
     return true;
+}
+
+GlProgram* GlRenderer::surfaceProgram(bool impostor, int mode, bool textured) {
+    textured = textured && impostor;  // a mesh reads its maps through its own uvs anyway
+    auto& slot = surfacePrograms_[impostor ? 1 : 0][std::clamp(mode, 0, 3)][textured ? 1 : 0];
+    if (slot) return slot->valid() ? slot.get() : nullptr;
+    slot = std::make_unique<GlProgram>();
+    const std::string header = "#version 330 core\n#define MODE " + std::to_string(std::clamp(mode, 0, 3)) +
+                               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+    const std::string name = std::string(impostor ? "sphere" : "mesh") + " mode " + std::to_string(mode) + (textured ? " textured" : "");
+    if (impostor) slot->build(log_, name, (header + kInstanceInputs + kImpostorVs).c_str(), (header + kLighting + kImpostorFs).c_str());
+    else slot->build(log_, name, (header + kInstanceInputs + kMeshVs).c_str(), (header + kLighting + kMeshFs).c_str());
+    return slot->valid() ? slot.get() : nullptr;
 }
 
 void GlRenderer::setWindowSize(int width, int height) {
@@ -1004,7 +1018,9 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
     const bool multisampled = viewSamples_ > 1;
     for (const Batch& b : batches_) {
         if (b.pass < fromPass || b.pass > toPass) continue;
-        GlProgram& p = b.impostor ? impostorProgram_ : meshProgram_;
+        GlProgram* program = surfaceProgram(b.impostor, b.pass, b.texture != white_ || b.emissionMap != white_);
+        if (!program) continue;  // said in the log when it failed to build
+        GlProgram& p = *program;
         if (&p != current) {
             p.use();
             p.set("uViewProj", viewProj);
@@ -1017,8 +1033,6 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
             p.set("uEmissionMap", 1);
             current = &p;
         }
-        p.set("uMode", b.pass);
-        if (b.impostor) p.set("uTextured", b.texture != white_ || b.emissionMap != white_ ? 1 : 0);
         const bool coverage = b.impostor && multisampled && b.pass <= 1;
         if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         // Impostor quads face the eye whichever way they wind. (Culling is on for the
