@@ -71,19 +71,19 @@ void main() {
 )";
 
 // Shared by meshes and sphere impostors: the glossy look. Returns premultiplied
-// color and alpha for the program's mode (0 lit, 1 unlit, 2 glass, 3 additive). The mode
-// and whether an impostor is textured are constants of each program, not uniforms: a
-// software rasterizer runs both sides of a branch on a uniform, so one program for all
-// would pay for the glass shell's second shading and the texture lookups everywhere.
+// color and alpha for the given mode (0 lit, 1 unlit, 2 glass, 3 additive). A software
+// rasterizer runs both sides of a branch on a uniform, so a sphere's glass shell (a second
+// shading) and its texture lookups are constants of their own programs instead
+// (GLASS_ONLY, TEXTURED); the cheap modes share one.
 const char* kLighting = R"(
 uniform vec3 uEye;
 uniform vec3 uLightDir[3];    // towards the light
 uniform vec3 uLightColor[3];
 uniform vec3 uAmbient;
-const int kMode = MODE;
+uniform int uMode;
 vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 params) {
-    if (kMode == 1) return vec4(base + emission, 1.0);
-    if (kMode == 3) return vec4((base + emission) * alpha, 0.0);
+    if (uMode == 1) return vec4(base + emission, 1.0);
+    if (uMode == 3) return vec4((base + emission) * alpha, 0.0);
     vec3 v = normalize(uEye - world);
     float gloss = params.x;
     vec3 diffuse = uAmbient;
@@ -100,7 +100,7 @@ vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 param
     // The rim is a lighter tint of the surface's own color, so each color keeps its identity.
     vec3 rim = mix(base, vec3(1.0), 0.35) * params.y * fresnel;
     vec3 c = base * diffuse + specular + rim + emission;
-    if (kMode == 2) {
+    if (uMode == 2) {
         float a = clamp(alpha + fresnel * 0.45 * params.y, 0.0, 1.0);
         return vec4(c * a, a);
     }
@@ -218,14 +218,14 @@ void main() {
         emission *= textureGrad(uEmissionMap, vec2(ua, v), gx, gy).rgb;
     }
     vec4 c = shade(base, alpha, emission, n, hit, vParams);
-    if (kMode == 2) {
+    if (GLASS_ONLY == 1) {
         // A glass shell shows its far side through the near one, as the mesh does.
         float t2 = (-b + root) / a;
         vec3 hit2 = uEye + rd * t2;
         vec4 back = shade(base, alpha, emission, -normalize(vNormal * (o + od * t2)), hit2, vParams);
         c += back * (1.0 - c.a);
     }
-    if (kMode == 0 || kMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
+    if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
     else c *= cover;
     outColor = c;
 }
@@ -519,13 +519,17 @@ bool GlRenderer::init(int msaa) {
 }
 
 GlProgram* GlRenderer::surfaceProgram(bool impostor, int mode, bool textured) {
-    textured = textured && impostor;  // a mesh reads its maps through its own uvs anyway
-    auto& slot = surfacePrograms_[impostor ? 1 : 0][std::clamp(mode, 0, 3)][textured ? 1 : 0];
+    // Only what is dear per pixel gets a program of its own (each program costs memory
+    // and a compile): a sphere's glass shell and its texture lookups. Meshes and the
+    // cheap modes share one program and read the mode from a uniform.
+    textured = textured && impostor;
+    const bool glass = impostor && mode == 2;
+    auto& slot = surfacePrograms_[impostor ? 1 : 0][glass ? 1 : 0][textured ? 1 : 0];
     if (slot) return slot->valid() ? slot.get() : nullptr;
     slot = std::make_unique<GlProgram>();
-    const std::string header = "#version 330 core\n#define MODE " + std::to_string(std::clamp(mode, 0, 3)) +
+    const std::string header = std::string("#version 330 core\n#define GLASS_ONLY ") + (glass ? "1" : "0") +
                                "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-    const std::string name = std::string(impostor ? "sphere" : "mesh") + " mode " + std::to_string(mode) + (textured ? " textured" : "");
+    const std::string name = std::string(impostor ? "sphere" : "mesh") + (glass ? " glass" : "") + (textured ? " textured" : "");
     if (impostor) slot->build(log_, name, (header + kInstanceInputs + kImpostorVs).c_str(), (header + kLighting + kImpostorFs).c_str());
     else slot->build(log_, name, (header + kInstanceInputs + kMeshVs).c_str(), (header + kLighting + kMeshFs).c_str());
     return slot->valid() ? slot.get() : nullptr;
@@ -1033,6 +1037,7 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
             p.set("uEmissionMap", 1);
             current = &p;
         }
+        p.set("uMode", b.pass);
         const bool coverage = b.impostor && multisampled && b.pass <= 1;
         if (coverage) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         // Impostor quads face the eye whichever way they wind. (Culling is on for the

@@ -113,9 +113,10 @@ private:
     GlMeshCache meshes_;
     std::vector<std::unique_ptr<GlPostProcess>> posts_;
     GlPostProcess* windowPost_ = nullptr;
-    // Meshes and sphere impostors by [impostor][mode][textured], built when first used.
+    // Meshes and sphere impostors by [impostor][glass sphere][textured sphere], built
+    // when first used.
     GlProgram* surfaceProgram(bool impostor, int mode, bool textured);
-    std::unique_ptr<GlProgram> surfacePrograms_[2][4][2];
+    std::unique_ptr<GlProgram> surfacePrograms_[2][2][2];
     GlProgram spriteProgram_, lineProgram_, uiProgram_;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
