@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "platform/Log.h"
 
 namespace quellix::platform {
@@ -54,14 +56,19 @@ void main() {
 }
 )";
 
-// Further steps down, each to half the size: thirteen bilinear reads in overlapping
-// boxes, a smooth kernel that keeps a one-texel light round instead of square.
-const char* kDownFs = R"(#version 330 core
+// The start of the passes that read their source at texel offsets: at(x, y) is a
+// bilinear read x and y texels from this pixel's place in the source.
+const char* kSourceTaps = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
 uniform sampler2D uSource;
 uniform vec2 uTexel;       // of the source
 vec3 at(float x, float y) { return texture(uSource, vUv + vec2(x, y) * uTexel).rgb; }
+)";
+
+// Further steps down, each to half the size: thirteen bilinear reads in overlapping
+// boxes, a smooth kernel that keeps a one-texel light round instead of square.
+const char* kDownFs = R"(
 void main() {
     vec3 c = at(0.0, 0.0) * 0.125;
     c += (at(-1.0, -1.0) + at(1.0, -1.0) + at(-1.0, 1.0) + at(1.0, 1.0)) * 0.125;
@@ -74,12 +81,7 @@ void main() {
 // The wide glow: a 3x3 tent over the eighth size, at the eighth size. Four bilinear reads
 // half a texel off each texel's centre, each the mean of four texels, add up to exactly
 // the tent's weights (1 2 1 by 1 2 1, over 16).
-const char* kTentFs = R"(#version 330 core
-in vec2 vUv;
-out vec4 outColor;
-uniform sampler2D uSource;
-uniform vec2 uTexel;       // of the source
-vec3 at(float x, float y) { return texture(uSource, vUv + vec2(x, y) * uTexel).rgb; }
+const char* kTentFs = R"(
 void main() {
     outColor = vec4((at(-0.5, -0.5) + at(0.5, -0.5) + at(-0.5, 0.5) + at(0.5, 0.5)) * 0.25, 1.0);
 }
@@ -147,8 +149,8 @@ unsigned fboWith(unsigned tex) {
 
 GlPostProcess::GlPostProcess(Log& log) : log_(log) {
     prefilter_.build(log, "bloom threshold", kFullscreenVs, kPrefilterFs);
-    down_.build(log, "bloom down", kFullscreenVs, kDownFs);
-    tent_.build(log, "bloom tent", kFullscreenVs, kTentFs);
+    down_.build(log, "bloom down", kFullscreenVs, (std::string(kSourceTaps) + kDownFs).c_str());
+    tent_.build(log, "bloom tent", kFullscreenVs, (std::string(kSourceTaps) + kTentFs).c_str());
     up_.build(log, "bloom up", kFullscreenVs, kUpFs);
     composite_.build(log, "composite", kFullscreenVs, kCompositeFs);
     glGenVertexArrays(1, &vao_);

@@ -39,12 +39,7 @@ protected:
         const Vec3 up = glm::normalize(kUp - forward * glm::dot(kUp, forward));
         camera->transform().setLocalRotation(glm::quat_cast(glm::mat3(glm::cross(up, forward), up, forward)));
         for (int i = 0; i < 2; ++i) engine.runFrame(1.f / 60.f);
-        std::vector<std::uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(desktop.renderer()->readPixels(px, w, h));
-        EXPECT_EQ(w, kW);
-        EXPECT_EQ(h, kH);
-        return px;
+        return quellix::testing::capture(desktop, kW, kH);
     }
 
     static float brightness(const std::vector<std::uint8_t>& px, int x, int y) {

@@ -48,14 +48,7 @@ protected:
         for (int i = 0; i < n; ++i) engine.runFrame(1.f / 60.f);
     }
 
-    std::vector<std::uint8_t> capture() {
-        std::vector<std::uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(desktop.renderer()->readPixels(px, w, h));
-        EXPECT_EQ(w, kW);
-        EXPECT_EQ(h, kH);
-        return px;
-    }
+    std::vector<std::uint8_t> capture() { return quellix::testing::capture(desktop, kW, kH); }
 
     // An unlit object showing a texture, and the color seen at a point of the world.
     GameObject* texturedObject(const std::string& mesh, const std::string& texture, const Vec3& at, const Vec3& scale,

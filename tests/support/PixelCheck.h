@@ -1,12 +1,16 @@
 #pragma once
-// Reading rendered frames in window tests: a hidden test window, the mean color around a
-// pixel, and hues to compare colors by.
+// Reading rendered frames in window tests: a hidden test window, its last frame, the mean
+// color around a pixel, and hues to compare colors by.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/DesktopBackend.h"
+#include "platform/GlRenderer.h"
 #include "platform/Math.h"
 #include "platform/WindowOptions.h"
 
@@ -23,6 +27,16 @@ inline platform::WindowOptions testWindow(int width, int height) {
     o.resizable = false;
     o.keepFrames = true;
     return o;
+}
+
+// The window's last frame (RGBA, rows top to bottom), which must have the given size.
+inline std::vector<std::uint8_t> capture(platform::DesktopBackend& desktop, int width, int height) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(desktop.renderer()->readPixels(px, w, h));
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    return px;
 }
 
 // Mean color (0..1) of the square of `radius` around a pixel of an RGBA frame.
