@@ -4,19 +4,22 @@
 // planet:1 also a backdrop planet as the levels have one (a finely tessellated textured
 // sphere and its glass atmosphere shell).
 //
-// Each iteration is one frame as the game runs it (engine frame, GL submission, buffer
-// swap), split as far as the driver lets us see:
-//   sim_ms      the engine frame without rendering (input, physics, updates, animation)
-//   submit_ms   building and issuing the GL work (GlRenderer::render)
+// Each iteration is one frame as the game runs it (DesktopBackend::pump). With thread:1
+// (the game's way) the GL work and the swap run on the render thread, overlapping the
+// next frame's engine work; with thread:0 all of it runs on the game's thread.
+//   cpu_ms      the game's main thread: CPU time per frame (time the thread itself ran)
+//   wait_ms     time the main thread waited in the renderer (thread:1: for the render
+//               thread to read the scene, after finishing the frame before)
+//   build_ms    reading the scene into the frame's arrays (GlRenderer::prepare)
+//   submit_ms   issuing the GL work from them (GlRenderer::submit)
 //   swap_ms     the buffer swap, which waits for the GL work to finish: the GPU wait
-//   cpu_ms      main-thread CPU time of all three (time the thread itself ran)
-//   swap_cpu_ms the part of it spent in the swap
+//   render_cpu_ms  CPU time of our render thread (thread:1)
 //   gl_cpu_ms   CPU time of the driver's own GL thread, where a threaded driver runs
 //               our commands (Mesa's "gl" thread; 0 when the driver has none)
 //   raster_cpu_ms  CPU time of the software rasterizer's threads together (llvmpipe)
 //   draws       draw calls of the busiest view
 // With the driver's GL thread off (mesa_glthread=false in the environment) the GL work is
-// back on the main thread.
+// back on the thread that issues it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,6 +35,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/RenderThread.h"
 #include "platform/RenderWorld.h"
 #include "platform/SdlWindow.h"
 #include "platform/UIPanel.h"
@@ -103,7 +107,7 @@ double threadsCpuMs(const std::string& part) {
     return ns * 1e-6;
 }
 
-void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
+void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet, bool thread) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -118,6 +122,7 @@ void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
     o.audio = false;
     o.msaa = msaa;
     o.msaaOnSoftwareGl = true;  // measure what was asked for
+    o.renderThread = thread;
     if (!desktop.open(o, engine, engine.log())) {
         state.SkipWithError("the window did not open");
         return;
@@ -185,44 +190,53 @@ void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet) {
     auto* score = label->addComponent<Score>();
     score->text = label->addComponent<UIText>("0", 56.f, true);
 
+    RenderThread* worker = desktop.renderThread();
     GlRenderer* r = desktop.renderer();
     for (int i = 0; i < 30; ++i) desktop.pump();  // warm up: shaders, uploads, text
-    double sim = 0, submit = 0, swap = 0, cpu = 0, swapCpu = 0;
-    const double gl0 = threadsCpuMs(":gl"), raster0 = threadsCpuMs("llvmpipe");
+    double cpu = 0, wait = 0, build = 0, submit = 0, swap = 0;
+    const double gl0 = threadsCpuMs(":gl"), raster0 = threadsCpuMs("llvmpipe"), render0 = threadsCpuMs("quellix-render");
     for (auto _ : state) {
         const double c0 = threadCpuMs();
-        const double t0 = wallMs();
-        engine.setRenderer(nullptr);
-        engine.runFrame(1.f / 72.f);
-        const double t1 = wallMs();
-        r->render(engine);
-        const double t2 = wallMs();
-        const double s0 = threadCpuMs();
-        desktop.window()->swap();
-        swapCpu += threadCpuMs() - s0;
-        const double t3 = wallMs();
+        if (worker) {
+            desktop.pump();
+            wait += worker->lastWaitMs();
+            swap += worker->lastSwapMs();
+        } else {
+            // pump() by hand, so the swap can be timed apart.
+            engine.setRenderer(nullptr);
+            engine.runFrame(1.f / 72.f);
+            const double t0 = wallMs();
+            r->render(engine);
+            const double t1 = wallMs();
+            desktop.window()->swap();
+            swap += wallMs() - t1;
+            wait += t1 - t0;
+            engine.setRenderer(r);
+        }
         cpu += threadCpuMs() - c0;
-        engine.setRenderer(r);
-        sim += t1 - t0;
-        submit += t2 - t1;
-        swap += t3 - t2;
+        // A render thread publishes a frame's figures with the next one: the same mean.
+        build += engine.renderWorld().stats.buildMs;
+        submit += engine.renderWorld().stats.submitMs;
     }
+    desktop.finishFrames();
     const double n = static_cast<double>(state.iterations());
-    state.counters["sim_ms"] = sim / n;
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["wait_ms"] = wait / n;
+    state.counters["build_ms"] = build / n;
     state.counters["submit_ms"] = submit / n;
     state.counters["swap_ms"] = swap / n;
-    state.counters["cpu_ms"] = cpu / n;
-    state.counters["swap_cpu_ms"] = swapCpu / n;
+    state.counters["render_cpu_ms"] = (threadsCpuMs("quellix-render") - render0) / n;
     state.counters["gl_cpu_ms"] = (threadsCpuMs(":gl") - gl0) / n;
     state.counters["raster_cpu_ms"] = (threadsCpuMs("llvmpipe") - raster0) / n;
     state.counters["draws"] = engine.renderWorld().stats.drawCallsMaxView;
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    renderFrame(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    renderFrame(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
+                state.range(3) != 0);
 }
-BENCHMARK(BM_RenderFrame)->ArgNames({"spheres", "msaa", "planet"})->Args({200, 0, 0})->Args({100, 0, 0})->Args({100, 0, 1})
-    ->Args({200, 4, 0})
+BENCHMARK(BM_RenderFrame)->ArgNames({"spheres", "msaa", "planet", "thread"})->Args({200, 0, 0, 1})->Args({100, 0, 0, 1})
+    ->Args({100, 0, 0, 0})->Args({100, 0, 1, 1})->Args({200, 4, 0, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

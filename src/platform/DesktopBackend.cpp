@@ -11,6 +11,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/Log.h"
 #include "platform/OpenAlAudio.h"
+#include "platform/RenderThread.h"
 #include "platform/SdlWindow.h"
 
 namespace quellix::platform {
@@ -47,7 +48,6 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         window_.reset();
         return false;
     }
-    renderer_ = std::make_unique<GlRenderer>(log);
     int msaa = options.msaa;
     const std::string& gl = window_->glRendererName();
     const bool software = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
@@ -56,19 +56,33 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         log.write("Window: software OpenGL (" + gl + "); multisampling is off");
         msaa = 0;
     }
-    renderer_->keepFrames = options.keepFrames;
-    if (!renderer_->init(msaa)) {
-        renderer_.reset();
+    if (options.renderThread) {
+        thread_ = std::make_unique<RenderThread>(*window_, log);
+        if (!thread_->start()) thread_.reset();
+    }
+    // The renderer is made, used and destroyed where the GL context is current.
+    bool ready = false;
+    const auto makeRenderer = [&] {
+        renderer_ = std::make_unique<GlRenderer>(log);
+        renderer_->keepFrames = options.keepFrames;
+        ready = renderer_->init(msaa);
+        if (!ready) renderer_.reset();
+        else renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
+    };
+    if (thread_) thread_->run(makeRenderer);
+    else makeRenderer();
+    if (!ready) {
+        thread_.reset();
         window_.reset();
         return false;
     }
-    renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
+    if (thread_) thread_->setRenderer(renderer_.get());
     if (options.audio) {
         audio_ = std::make_unique<OpenAlAudio>(log);
         if (!audio_->open()) audio_.reset();
     }
     engine_ = &engine;
-    engine.setRenderer(renderer_.get());
+    engine.setRenderer(activeRenderer());
     if (audio_) engine.setAudio(audio_.get());
     engine.addInputSource(window_.get());
     last_ = SDL_GetPerformanceCounter();
@@ -90,15 +104,17 @@ bool DesktopBackend::pump() {
     // The first frame and frames after a stall run with a sane step; the engine also clamps.
     if (dt <= 0.0 || dt > 0.25) dt = 1.0 / 60.0;
     last_ = begin;
-    renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
-    engine_->runFrame(static_cast<float>(dt));
-    window_->swap();
-    if (!presented_) {
-        // Start-up is measured to this line (bench/StartupBench.cpp).
-        presented_ = true;
-        const double s = static_cast<double>(SDL_GetPerformanceCounter() - opened_) / freq;
-        log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
-                    " ms after the window opened");
+    if (thread_) {
+        // The render thread sizes, draws and swaps the frame (RenderThread::render).
+        engine_->runFrame(static_cast<float>(dt));
+        // The first frame is waited for, so that its line tells when it was on screen.
+        if (!presented_) thread_->run([] {});
+        notePresented(thread_->firstPresented());
+    } else {
+        renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
+        engine_->runFrame(static_cast<float>(dt));
+        window_->swap();
+        notePresented(SDL_GetPerformanceCounter());
     }
     if (++frames_ > kWarmUpFrames) {
         cpuSeconds_ += threadCpuSeconds() - cpuBegin;
@@ -118,6 +134,20 @@ bool DesktopBackend::pump() {
     return !window_->quitRequested();
 }
 
+void DesktopBackend::notePresented(std::uint64_t counter) {
+    if (presented_ || counter == 0 || !log_) return;
+    // Start-up is measured to this line (bench/StartupBench.cpp).
+    presented_ = true;
+    const double s = static_cast<double>(counter - opened_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
+                " ms after the window opened");
+}
+
+Renderer* DesktopBackend::activeRenderer() const {
+    if (thread_) return thread_.get();
+    return renderer_.get();
+}
+
 bool DesktopBackend::screenshot(const std::string& path) {
     if (!renderer_) {
         if (log_) log_->write("Screenshot: no window is open");
@@ -127,10 +157,37 @@ bool DesktopBackend::screenshot(const std::string& path) {
         log_->write("Screenshot: the window was opened without keepFrames, so no finished frame is kept");
         return false;
     }
-    return renderer_->screenshot(path);
+    bool ok = false;
+    if (thread_) {
+        thread_->run([&] { ok = renderer_->screenshot(path); });
+        notePresented(thread_->firstPresented());
+    } else {
+        ok = renderer_->screenshot(path);
+    }
+    return ok;
+}
+
+bool DesktopBackend::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!renderer_) return false;
+    bool ok = false;
+    if (thread_) thread_->run([&] { ok = renderer_->readPixels(rgba, width, height); });
+    else ok = renderer_->readPixels(rgba, width, height);
+    return ok;
+}
+
+void DesktopBackend::finishFrames() {
+    if (!engine_) return;
+    if (thread_) {
+        thread_->finish(*engine_);
+        notePresented(thread_->firstPresented());
+    }
 }
 
 void DesktopBackend::close() {
+    if (thread_) {
+        thread_->run([] {});  // the frame in flight is drawn and swapped
+        notePresented(thread_->firstPresented());
+    }
     if (engine_ && log_ && frames_ > kWarmUpFrames) {
         // Read by bench/StartupBench.cpp: the main thread's own cost of a frame, swap included.
         const long long n = frames_ - kWarmUpFrames;
@@ -140,13 +197,20 @@ void DesktopBackend::close() {
         log_->write(line);
     }
     if (engine_) {
-        if (engine_->renderer() == renderer_.get()) engine_->setRenderer(nullptr);
+        if (engine_->renderer() == activeRenderer()) engine_->setRenderer(nullptr);
         if (audio_ && engine_->audio() == audio_.get()) engine_->setAudio(nullptr);
         engine_->removeInputSource(window_.get());
         engine_ = nullptr;
     }
     audio_.reset();
-    renderer_.reset();  // GL objects go while the context still exists
+    // GL objects go while the context still exists, on the thread it is current on.
+    if (thread_) {
+        thread_->setRenderer(nullptr);
+        thread_->run([this] { renderer_.reset(); });
+        thread_->stop();
+        thread_.reset();
+    }
+    renderer_.reset();
     window_.reset();
 }
 

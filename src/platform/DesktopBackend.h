@@ -9,13 +9,19 @@
 // pump() runs one frame: the engine's frame with the real elapsed time (input is polled
 // inside it, first; rendering and audio in its step 7), then the buffer swap, then a wait
 // so frames are at least 1 / Time::targetFrameRate apart when a cap is set. It returns
-// false once the window was closed. After the first frame's swap it logs "Window: first
-// frame presented" once; close() logs the main thread's CPU time per frame (the first
-// 30 frames, still compiling shaders, left out). close() (or the destructor) unhooks everything from
-// the engine, so the engine may outlive the backend.
+// false once the window was closed. With WindowOptions::renderThread the GL work and the
+// swap run on a RenderThread while the next frame's engine work goes on (RenderThread.h);
+// otherwise on the calling thread. Once the first frame was swapped it logs "Window:
+// first frame presented" once; close() logs the main thread's CPU time per frame (the
+// first 30 frames, still compiling shaders, left out). close() (or the destructor)
+// unhooks everything from the engine, so the engine may outlive the backend.
+//
+// With a render thread, the GL renderer is the render thread's: renderer() is for its
+// settings (viewProvider) between frames; pixels are read through readPixels() here.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/WindowOptions.h"
 
@@ -25,6 +31,8 @@ class Engine;
 class GlRenderer;
 class Log;
 class OpenAlAudio;
+class RenderThread;
+class Renderer;
 class SdlWindow;
 
 class DesktopBackend {
@@ -41,19 +49,30 @@ public:
     // Writes the last finished frame as PNG; false and a log line on failure. Needs the
     // window opened with WindowOptions::keepFrames (as for --screenshot).
     bool screenshot(const std::string& path);
+    // The window's last finished frame, rows top to bottom (as GlRenderer::readPixels).
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Waits until the frames asked for so far are drawn, and puts the last one's figures
+    // into the engine's RenderWorld::stats (a render thread publishes them a frame late).
+    void finishFrames();
     void close();
     bool isOpen() const { return engine_ != nullptr; }
 
     SdlWindow* window() const { return window_.get(); }
     GlRenderer* renderer() const { return renderer_.get(); }
     OpenAlAudio* audio() const { return audio_.get(); }
+    RenderThread* renderThread() const { return thread_.get(); }
     // Wall-clock seconds of the last pump (frame, swap and wait).
     double lastFrameSeconds() const { return lastFrame_; }
 
 private:
+    // Logs the first-frame line once the first frame's swap has happened (counter: when).
+    void notePresented(std::uint64_t counter);
+    Renderer* activeRenderer() const;
+
     Engine* engine_ = nullptr;
     Log* log_ = nullptr;
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<RenderThread> thread_;  // declared before the renderer: it outlives it
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<OpenAlAudio> audio_;
     std::uint64_t last_ = 0, opened_ = 0;

@@ -543,6 +543,13 @@ void GlRenderer::setWindowSize(int width, int height) {
 // --- frame ------------------------------------------------------------------------------
 
 void GlRenderer::render(Engine& engine) {
+    prepare(engine);
+    submit();
+    publishStats(engine.renderWorld());
+}
+
+void GlRenderer::prepare(Engine& engine) {
+    prepared_ = false;
     if (!ready_) return;
     const auto start = std::chrono::steady_clock::now();
     RenderWorld& world = engine.renderWorld();
@@ -583,6 +590,18 @@ void GlRenderer::render(Engine& engine) {
     buildParticles(world);
     buildLines(world, primary);
     buildUi(engine, primary);
+    stats_.views = static_cast<int>(views_.size());
+    stats_.instances = static_cast<int>(meshItems_.size());
+    stats_.particles = static_cast<int>(sprites_.size() / kSpriteFloats);
+    stats_.textUploads = atlas_->uploadsThisFrame();
+    prepared_ = true;
+    buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GlRenderer::submit() {
+    if (!prepared_) return;
+    prepared_ = false;
+    const auto start = std::chrono::steady_clock::now();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -593,18 +612,16 @@ void GlRenderer::render(Engine& engine) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.size() * sizeof(float)), ui_.data(), GL_STREAM_DRAW);
 
     windowPost_ = nullptr;
-    for (std::size_t i = 0; i < views_.size(); ++i) drawView(engine, views_[i], i);
+    for (std::size_t i = 0; i < views_.size(); ++i) drawView(views_[i], i);
 
     lastDrawCalls_ = drawCalls_;
-    RenderStats& st = world.stats;
-    st.views = static_cast<int>(views_.size());
-    st.drawCalls = drawCalls_;
-    st.drawCallsMaxView = maxViewCalls_;
-    st.instances = static_cast<int>(meshItems_.size());
-    st.particles = static_cast<int>(sprites_.size() / kSpriteFloats);
-    st.textUploads = atlas_->uploadsThisFrame();
-    st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stats_.drawCalls = drawCalls_;
+    stats_.drawCallsMaxView = maxViewCalls_;
+    stats_.buildMs = buildMs_;
+    stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+void GlRenderer::publishStats(RenderWorld& world) const { world.stats = stats_; }
 
 void GlRenderer::buildLights(RenderWorld& world) {
     int n = 0;
@@ -940,7 +957,7 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
     else uiBatches_.push_back(UiBatch{texture, index, 1});
 }
 
-void GlRenderer::drawView(Engine& /*engine*/, const RenderView& v, std::size_t index) {
+void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     while (posts_.size() <= index) posts_.push_back(std::make_unique<GlPostProcess>(log_));
     GlPostProcess& post = *posts_[index];
     if (!post.prepare(v.width, v.height, msaa_)) return;

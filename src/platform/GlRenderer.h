@@ -24,6 +24,7 @@
 #include "platform/GlProgram.h"
 #include "platform/Math.h"
 #include "platform/RenderView.h"
+#include "platform/RenderWorld.h"
 #include "platform/Renderer.h"
 
 namespace quellix::platform {
@@ -48,7 +49,16 @@ public:
     // msaa: samples of the scene buffer (0/1 = off).
     bool init(int msaa = 4);
     void setWindowSize(int width, int height);
+    // One frame: prepare(), submit(), then publishStats() into the engine's RenderWorld.
     void render(Engine& engine) override;
+    // The two halves of a frame, for a caller that runs them apart (RenderThread):
+    // prepare() reads the scene (and makes the GL resources it needs) into the frame's
+    // own arrays; submit() issues the GL work from those arrays alone, so the scene may
+    // change while it runs. submit() does nothing without a prepare() before it.
+    void prepare(Engine& engine);
+    void submit();
+    // The figures of the last submitted frame.
+    void publishStats(RenderWorld& world) const;
 
     // Replaces the window view when set and returning true (a headset's eyes). The
     // views' framebuffers are the provider's; the renderer only draws into them.
@@ -97,7 +107,7 @@ private:
     void buildUi(Engine& engine, const RenderView& v);
     void addUiTree(Engine& engine, GameObject& obj, const RenderView& v, float pxPerUnit);
     void addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& v, float pxPerUnit);
-    void drawView(Engine& engine, const RenderView& v, std::size_t index);
+    void drawView(const RenderView& v, std::size_t index);
     void drawMeshes(const RenderView& v, int fromPass, int toPass);
     void drawUi(const RenderView& v);
     void draw(int n = 1) { drawCalls_ += n; }
@@ -150,6 +160,9 @@ private:
     std::unordered_set<std::string> reportedMeshes_;  // unknown mesh names, said once
     std::vector<RenderView> views_;
     int drawCalls_ = 0, lastDrawCalls_ = 0, maxViewCalls_ = 0;
+    bool prepared_ = false;
+    double buildMs_ = 0.0;
+    RenderStats stats_;
     long long frame_ = 0;
     double time_ = 0.0;
 };

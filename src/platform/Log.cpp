@@ -6,7 +6,7 @@
 
 namespace quellix::platform {
 
-void Log::write(std::string_view line) {
+void Log::writeLocked(std::string_view line) {
     if (echo_) {
         std::cerr << line << '\n';
     }
@@ -21,12 +21,14 @@ void Log::write(std::string_view line) {
 }
 
 bool Log::contains(std::string_view text) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& l : lines())
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
 std::size_t Log::count(std::string_view text) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     std::size_t n = 0;
     for (const auto& l : lines())
         if (l.find(text) != std::string::npos) ++n;
@@ -34,11 +36,13 @@ std::size_t Log::count(std::string_view text) const {
 }
 
 void Log::clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     ring_.clear();
     oldest_ = 0;
 }
 
 void Log::setCapacity(std::size_t n) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     capacity_ = std::max<std::size_t>(n, 1);
     // Oldest first again, then the oldest beyond the new capacity dropped.
     std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(oldest_), ring_.end());

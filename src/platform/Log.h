@@ -4,8 +4,11 @@
 //
 // Lines live in a ring of reused strings: once the ring is full the oldest line's storage
 // takes the newest, so a long run stays bounded and writing a line stops allocating.
+// Lines may be written from any thread (the render thread writes a few); reading them
+// back through lines() is for the thread that owns the log while no other writes.
 #include <cstddef>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -59,13 +62,17 @@ public:
         std::size_t oldest_;
     };
 
-    void write(std::string_view line);
+    void write(std::string_view line) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        writeLocked(line);
+    }
     template <class... Parts>
     void writeParts(const Parts&... parts) {
         // Built in a kept buffer, so a line costs no allocation once the ring is full.
+        const std::lock_guard<std::mutex> lock(mutex_);
         scratch_.clear();
         (append(scratch_, parts), ...);
-        write(scratch_);
+        writeLocked(scratch_);
     }
 
     Lines lines() const { return Lines(&ring_, oldest_); }
@@ -88,6 +95,7 @@ private:
         else if constexpr (std::is_floating_point_v<T>) appendNumber(s, static_cast<double>(v));
         else s.append(std::string_view(v));
     }
+    void writeLocked(std::string_view line);
     static void appendInteger(std::string& s, long long v);
     static void appendUnsigned(std::string& s, unsigned long long v);
     static void appendNumber(std::string& s, double v);
@@ -98,6 +106,7 @@ private:
     std::size_t capacity_ = 50000;
     std::string scratch_;
     bool echo_ = false;
+    mutable std::mutex mutex_;
 };
 
 }  // namespace quellix::platform

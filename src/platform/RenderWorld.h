@@ -37,7 +37,8 @@ struct RenderStats {
     int instances = 0;          // objects drawn through instancing
     int particles = 0;
     int textUploads = 0;        // text textures re-rendered this frame
-    double submitMs = 0.0;      // CPU time spent building and issuing the frame
+    double buildMs = 0.0;       // time spent reading the scene into the frame's arrays
+    double submitMs = 0.0;      // time spent issuing the frame's GL work
 };
 
 class RenderWorld {

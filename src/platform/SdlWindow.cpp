@@ -134,6 +134,19 @@ void SdlWindow::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+bool SdlWindow::makeContextCurrent() {
+    if (!window_ || !context_) return false;
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        log_.write(std::string("Window: cannot make the GL context current (") + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+void SdlWindow::releaseContext() {
+    if (window_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
 void SdlWindow::poll(Input& input, double time) {
     DesktopState& d = input.desktop;
     if (!window_) {

@@ -36,7 +36,12 @@ public:
     bool isOpen() const { return window_ != nullptr; }
 
     void poll(Input& input, double time) override;
+    // Presents the frame; from the thread the GL context is current on.
     void swap();
+    // The GL context moves between threads: release it on the one that has it, then make
+    // it current on the other. false (and a log line) when the driver refuses.
+    bool makeContextCurrent();
+    void releaseContext();
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

@@ -22,6 +22,9 @@ struct WindowOptions {
     // game's thread only records them. An explicit mesa_glthread in the environment or
     // the driver's configuration wins.
     bool threadedGl = true;
+    // Draw and swap on a render thread of our own (RenderThread), overlapping the GL work
+    // of one frame with the engine work of the next.
+    bool renderThread = true;
 };
 
 }  // namespace quellix::platform

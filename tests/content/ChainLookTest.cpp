@@ -70,7 +70,7 @@ TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
     }
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
-    ASSERT_TRUE(desktop.renderer()->readPixels(px, w, h));
+    ASSERT_TRUE(desktop.readPixels(px, w, h));
     if (const char* dir = std::getenv("QUELLIX_SHOT_DIR")) desktop.screenshot(std::string(dir) + "/chain.png");
 
     int checked = 0;

@@ -44,7 +44,7 @@ TEST(GlPostProcessTest, ABadValueInTheSceneDoesNotBloomOverItsSurroundings) {
         for (int i = 0; i < 2; ++i) engine.runFrame(1.f / 60.f);
         std::vector<std::uint8_t> px;
         int w = 0, h = 0;
-        ASSERT_TRUE(desktop.renderer()->readPixels(px, w, h));
+        ASSERT_TRUE(desktop.readPixels(px, w, h));
         const Vec3 background = quellix::testing::meanAround(px, kW, kH, Vec2(40, 40), 10);
         // Around it, from just beyond its own pixels to where a glow would still show, the
         // picture is the plain background: neither blacked out nor washed white.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/DesktopBackend.h"
@@ -46,6 +47,7 @@ protected:
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.runFrame(1.f / 60.f);
+        desktop.finishFrames();
     }
 
     std::vector<std::uint8_t> capture() { return quellix::testing::capture(desktop, kW, kH); }
@@ -550,3 +552,61 @@ TEST_F(RenderWindowTest, ASmallTorusKeepsItsShapeAndContentsOwnTorusIsNotReplace
         frames(1);
     }
 }
+
+namespace {
+
+// The same scene, changed between frames, drawn by the game's thread and by the render
+// thread: the frames read back must be the same, the last change included.
+std::vector<std::uint8_t> sceneAfterChanges(bool renderThread, int& drawCalls) {
+    constexpr int kW = 320, kH = 180;
+    Engine engine;
+    DesktopBackend desktop;
+    WindowOptions o = quellix::testing::testWindow(kW, kH);
+    o.renderThread = renderThread;
+    if (!desktop.open(o, engine, engine.log())) {
+        ADD_FAILURE() << "the window did not open";
+        return {};
+    }
+    EXPECT_EQ(desktop.renderThread() != nullptr, renderThread);
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    GameObject* ball = engine.createObject("Ball");
+    ball->transform().setLocalScale(2.f);
+    ball->addComponent<MeshRenderer>("sphere", Material::lit(Color(1.f, 0.f, 0.f), 1.f / 3.f));
+    GameObject* panel = engine.createObject("Panel");
+    panel->transform().setPosition(Vec3(0.f, 2.f, 8.f));
+    panel->transform().setLocalScale(0.01f);
+    panel->addComponent<UIPanel>(Vec2(300.f, 100.f));
+    GameObject* label = engine.createObject("Label", panel);
+    label->addComponent<UIRect>(Vec2(280.f, 80.f));
+    auto* text = label->addComponent<UIText>("0", 48.f, true);
+    for (int i = 0; i < 6; ++i) {
+        ball->transform().setPosition(Vec3(-3.f + static_cast<float>(i), -1.f, 10.f));
+        text->setText(std::to_string(i * 111));
+        engine.runFrame(1.f / 60.f);
+    }
+    desktop.finishFrames();
+    drawCalls = engine.renderWorld().stats.drawCalls;
+    std::vector<std::uint8_t> px = quellix::testing::capture(desktop, kW, kH);
+    desktop.close();
+    return px;
+}
+
+TEST(RenderThreadTest, DrawsTheSameFramesAsTheGameThread) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    int callsHere = 0, callsThreaded = 0;
+    const auto here = sceneAfterChanges(false, callsHere);
+    const auto threaded = sceneAfterChanges(true, callsThreaded);
+    ASSERT_EQ(here.size(), threaded.size());
+    ASSERT_FALSE(here.empty());
+    int differ = 0;
+    for (std::size_t i = 0; i < here.size(); ++i)
+        if (std::abs(int(here[i]) - int(threaded[i])) > 2) ++differ;
+    EXPECT_EQ(differ, 0) << "the render thread's frame is not the game thread's";
+    EXPECT_EQ(callsThreaded, callsHere);
+    EXPECT_GT(callsHere, 0);
+}
+
+}  // namespace

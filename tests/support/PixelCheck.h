@@ -33,7 +33,7 @@ inline platform::WindowOptions testWindow(int width, int height) {
 inline std::vector<std::uint8_t> capture(platform::DesktopBackend& desktop, int width, int height) {
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
-    EXPECT_TRUE(desktop.renderer()->readPixels(px, w, h));
+    EXPECT_TRUE(desktop.readPixels(px, w, h));
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
     return px;
