@@ -4,6 +4,7 @@
 
 #include "content/MapDesign.h"
 #include "content/MenuArt.h"
+#include "content/PlanetContent.h"
 #include "controls/csButton.h"
 #include "controls/csControler.h"
 #include "effects/csAutoDestroy.h"
@@ -513,8 +514,10 @@ void buildBackdrop(Engine& e) {
     surface.setTexture("_MainTex", "menu/planet_giant");
     meshObject(e, "surface", giant, "sphere", surface, Vec3(0.f), Vec3(200.f));
     meshObject(e, "atmosphere", giant, "sphere", Material::glass(Color(1.f, 0.8f, 0.6f, 0.18f)), Vec3(0.f), Vec3(208.f));
-    meshObject(e, "rings", giant, "ring", Material::additive(Color(0.9f, 0.8f, 0.6f, 0.35f)), Vec3(0.f), Vec3(380.f))
-        ->transform().setLocalRotation(EulerDegrees(75.f, 0.f, 0.f));
+    // The ringed giant wears the rings of the levels' ringed planet, tipped a little more
+    // toward the player.
+    if (GameObject* rings = PlanetContent::addRings(e, giant, "saturn", 190.f))
+        rings->transform().setLocalRotation(EulerDegrees(75.f, 0.f, 0.f));
 
     GameObject* moon = e.createObject("Planet_Moon");
     moon->transform().setPosition(Vec3(150.f, 85.f, 400.f));

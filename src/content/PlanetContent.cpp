@@ -393,24 +393,39 @@ GameObject* makePlanet(Engine& e, const Planet& p) {
     air.setFloat("_RimPower", 3.5f);
     meshChild(e, "atmosphere", root, kSphereMesh, std::move(air), Vec3(p.radius * 2.06f));
 
-    if (!p.ring.texture.empty()) {
-        if (p.name == "saturn") paintRing(w, p.ring.texture, saturnRings, Vec3(0.92f, 0.82f, 0.64f));
-        else paintRing(w, p.ring.texture, uranusRings, Vec3(0.75f, 0.85f, 0.92f));
-        Material ring = Material::glass(p.ring.tint);
-        ring.setTexture("_MainTex", p.ring.texture);
-        // A little light of their own, through their own texture, so the rings still read
-        // where the key light grazes them.
-        ring.setEmission(Color(0.2f, 0.18f, 0.15f));
-        ring.setTexture("_EmissionMap", p.ring.texture);
-        ring.setFloat("_Glossiness", 0.f);
-        ring.setFloat("_RimStrength", 0.f);
-        GameObject* r = meshChild(e, "rings", root, kRingMesh, std::move(ring), Vec3(p.radius * p.ring.outerRadius));
-        r->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
-    }
+    if (!p.ring.texture.empty()) PlanetContent::addRings(e, root, p.name, p.radius * p.ring.outerRadius);
     return top;
 }
 
+const Planet* findPlanet(const std::string& name) {
+    for (const Planet& p : planets())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
 }  // namespace
+
+GameObject* PlanetContent::addRings(Engine& e, GameObject* parent, const std::string& planet, float outerRadius) {
+    const Planet* p = findPlanet(planet);
+    if (!p || p->ring.texture.empty()) return nullptr;
+    RenderWorld& w = e.renderWorld();
+    if (!w.hasMesh(kRingMesh)) w.registerMesh(kRingMesh, platform::MeshData::ring(kRingInner, 1.f, 160));
+    if (p->name == "saturn") paintRing(w, p->ring.texture, saturnRings, Vec3(0.92f, 0.82f, 0.64f));
+    else paintRing(w, p->ring.texture, uranusRings, Vec3(0.75f, 0.85f, 0.92f));
+    // Glass, not additive: the arc in front of the planet must still read over its bright
+    // face, and the planet shows through the gaps.
+    Material ring = Material::glass(p->ring.tint);
+    ring.setTexture("_MainTex", p->ring.texture);
+    // A little light of their own, through their own texture, so the rings still read
+    // where the key light grazes them.
+    ring.setEmission(Color(0.2f, 0.18f, 0.15f));
+    ring.setTexture("_EmissionMap", p->ring.texture);
+    ring.setFloat("_Glossiness", 0.f);
+    ring.setFloat("_RimStrength", 0.f);
+    GameObject* r = meshChild(e, "rings", parent, kRingMesh, std::move(ring), Vec3(outerRadius));
+    r->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
+    return r;
+}
 
 const std::vector<std::string>& PlanetContent::names() {
     static const std::vector<std::string> list = [] {

@@ -14,6 +14,7 @@
 
 namespace quellix::platform {
 class Engine;
+class GameObject;
 class RenderWorld;
 }  // namespace quellix::platform
 
@@ -28,6 +29,11 @@ public:
     // The name of the surface texture of a planet, painted now if it is not yet; "" for
     // a name that is not a planet.
     static std::string paintSurface(platform::RenderWorld& world, const std::string& planet);
+    // The ring system of "saturn" or "uranus" as a child of parent, flat in the parent's
+    // xz plane with the given outer radius (the inner edge at 0.55 of it); null for a
+    // planet without rings.
+    static platform::GameObject* addRings(platform::Engine& engine, platform::GameObject* parent, const std::string& planet,
+                                          float outerRadius);
 };
 
 }  // namespace quellix
