@@ -116,12 +116,20 @@ uniform float uExposure;
 vec3 filmic(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
+// pow(c, 1 / 2.2) on 0..1 within 0.3 / 255: sqrt(c) times a cubic in c^(1/4). Two square
+// roots instead of a logarithm and an exponential per channel, which the software
+// rasterizer works out by long polynomials.
+vec3 gamma(vec3 c) {
+    vec3 s = sqrt(c);
+    vec3 t = sqrt(s);
+    return s * (1.5278605 + t * (-1.2339256 + t * (1.0904067 - 0.3851466 * t)));
+}
 void main() {
     ivec2 size = textureSize(uScene, 0);
     ivec2 p = clamp(ivec2(vUv * vec2(size)), ivec2(0), size - 1);
     vec3 c = texelFetch(uScene, p, 0).rgb + texture(uBloom, vUv).rgb * uBloomStrength;
     c = filmic(c * uExposure);
-    outColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    outColor = vec4(gamma(c), 1.0);
 }
 )";
 
