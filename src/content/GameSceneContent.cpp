@@ -134,7 +134,9 @@ void GameSceneContent::build(Engine& e) {
     GameObject* rig = e.createObject("PlayerRig");
     GameObject* camObj = e.createObject("Main Camera", rig);
     camObj->setTag("MainCamera");
-    camObj->addComponent<Camera>();
+    // The level's panels and track are laid out for a wide screen; a squarer window sees
+    // more above and below rather than losing the sides.
+    camObj->addComponent<Camera>()->minAspect = 16.f / 9.f;
 
     // --- the player's ship: its nose below the view, turned along +z -----------------------
     GameObject* player = e.createObject("Player");

@@ -563,6 +563,7 @@ void MenuSceneContent::build(Engine& e) {
     GameObject* camObj = e.createObject("Main Camera", player);
     camObj->setTag("MainCamera");
     auto* cam = camObj->addComponent<Camera>();
+    cam->minAspect = 16.f / 9.f;  // the map and its panels are laid out for a wide screen
     GameObject* nose = e.createObject("ship_nose", player);
     nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
     meshObject(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));

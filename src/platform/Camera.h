@@ -25,6 +25,13 @@ public:
     bool drawSky = true;       // the star field behind everything
     std::string targetTexture; // "" = the window
     int targetWidth = 512, targetHeight = 512;
+    // A view narrower than this aspect (width / height) keeps this aspect's width in view:
+    // the vertical field grows instead of the sides being cut, so a layout made for a wide
+    // screen stays whole on a squarer one. 0 = the vertical field of view always holds.
+    float minAspect = 0.f;
+
+    // Tangent of half the vertical field of view actually used at this aspect.
+    float tanHalfFov(float aspect) const;
 
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;

@@ -415,7 +415,7 @@ RenderView viewOf(const Camera& c, int w, int h) {
     v.view = c.viewMatrix();
     v.projection = c.projectionMatrix(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
     v.eye = c.transform().position();
-    v.fieldOfView = c.fieldOfView;
+    v.fieldOfView = glm::degrees(2.f * std::atan(c.tanHalfFov(static_cast<float>(w) / static_cast<float>(std::max(h, 1)))));
     v.width = w;
     v.height = h;
     v.clearColor = c.clearColor;
