@@ -7,6 +7,7 @@
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
+#include "effects/PlayClipAfter.h"
 #include "input/csClick.h"
 #include "input/csDesktopControls.h"
 #include "level/LevelManager.h"
@@ -109,6 +110,17 @@ AnimationClip pulseClip(float seconds, float amount, WrapMode mode) {
     c.scale(0.f, Vec3(1.f)).scale(seconds * 0.5f, Vec3(1.f + amount)).scale(seconds, Vec3(1.f));
     return c;
 }
+
+// A smooth move from one place to another that stays there.
+AnimationClip slideClip(const Vec3& from, const Vec3& to, float seconds = 0.6f) {
+    AnimationClip c(WrapMode::ClampForever);
+    c.smooth = true;
+    c.position(0.f, from).position(seconds, to);
+    return c;
+}
+
+// How long a goal panel stays in view once play starts.
+constexpr float kGoalPanelSeconds = 8.f;
 
 }  // namespace
 
@@ -267,13 +279,23 @@ void GameSceneContent::build(Engine& e) {
         in.smooth = true;
         in.position(0.f, Vec3(-1200.f, 330.f, -1.f)).position(0.6f, Vec3(-720.f, 330.f, -1.f));
         a->addClip("GateInfo_in", in);
+        a->addClip("GateInfo_out", slideClip(Vec3(-720.f, 330.f, -1.f), Vec3(-1600.f, 330.f, -1.f)));
     }
+    // Once read, the goal panels slide away, beyond the sides of even a 21:9 view: tracks
+    // enter beneath them.
+    gateInfo->addComponent<PlayClipAfter>("GateInfo_out", kGoalPanelSeconds);
     gateInfo->setActive(false);
     GameObject* rocketInfo = UiKit::panel(e, "RocketInfo_obj", hud, Vec3(720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
     UiKit::text(e, "title", rocketInfo, Vec2(0.f, 42.f), "ROCKET", 40.f, true, kRed, Vec2(420.f, 48.f));
     UiKit::text(e, "txtRocket", rocketInfo, Vec2(0.f, -24.f), "Destroy its color before it takes off", 30.f, false,
                 Color(0.9f, 0.95f, 1.f, 1.f), Vec2(410.f, 76.f))
         ->getComponent<UIText>()->wrap = true;
+    {
+        auto* a = rocketInfo->addComponent<Animation>();
+        a->playAutomatically = false;
+        a->addClip("RocketInfo_out", slideClip(Vec3(720.f, 330.f, -1.f), Vec3(1600.f, 330.f, -1.f)));
+    }
+    rocketInfo->addComponent<PlayClipAfter>("RocketInfo_out", kGoalPanelSeconds);
     rocketInfo->setActive(false);
 
     // --- dialogs, 16 units ahead ---------------------------------------------------------

@@ -289,3 +289,26 @@ TEST(GoalsTest, MeetingTheCountStillStopsARocketInFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GoalsTest, TheGoalPanelsShowAtTheStartOfPlayThenSlideAwayOnceRead) {
+    LevelScene s(level(R"("use_Gate":true,"Gate_All":45,"use_Rocket":true,"Rocket_Time":120,"Rocket_Color":2,"Rocket_Amount":15)"));
+    ASSERT_TRUE(started(s));
+    s.run(2.f);  // the gate's panel has slid in
+    for (const char* name : {"GateInfo_obj", "RocketInfo_obj"}) {
+        GameObject* panel = s.engine().findByName(name);
+        ASSERT_NE(panel, nullptr) << name;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(panel->activeInHierarchy());
+        EXPECT_NEAR(std::fabs(panel->transform().localPosition().x), 720.f, 1.f) << "in view while the player reads it";
+    }
+    s.run(7.f);
+    for (const char* name : {"GateInfo_obj", "RocketInfo_obj"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(std::fabs(s.engine().findByName(name)->transform().localPosition().x), 1500.f) << "slid out of the view";
+    }
+    EXPECT_FALSE(s.engine().log().contains("has no clip"));
+}
+
+}  // namespace
