@@ -123,6 +123,7 @@ void renderFrame(benchmark::State& state, int spheres, int msaa, bool planet, bo
     o.msaa = msaa;
     o.msaaOnSoftwareGl = true;  // measure what was asked for
     o.renderThread = thread;
+    o.adaptiveResolution = false;  // the full size is what is measured
     if (!desktop.open(o, engine, engine.log())) {
         state.SkipWithError("the window did not open");
         return;

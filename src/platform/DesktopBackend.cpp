@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -12,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/RenderThread.h"
+#include "platform/ResolutionGovernor.h"
 #include "platform/SdlWindow.h"
 
 namespace quellix::platform {
@@ -81,6 +84,9 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         audio_ = std::make_unique<OpenAlAudio>(log);
         if (!audio_->open()) audio_.reset();
     }
+    adaptive_ = options.adaptiveResolution;
+    governor_ = std::make_unique<ResolutionGovernor>();
+    sceneScale_ = 1.f;
     engine_ = &engine;
     engine.setRenderer(activeRenderer());
     if (audio_) engine.setAudio(audio_.get());
@@ -131,6 +137,7 @@ bool DesktopBackend::pump() {
         }
     }
     lastFrame_ = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
+    if (adaptive_ && frames_ > kWarmUpFrames) adaptScene();
     return !window_->quitRequested();
 }
 
@@ -141,6 +148,26 @@ void DesktopBackend::notePresented(std::uint64_t counter) {
     const double s = static_cast<double>(counter - opened_) / static_cast<double>(SDL_GetPerformanceFrequency());
     log_->write("Window: first frame presented, " + std::to_string(static_cast<int>(s * 1000.0)) +
                 " ms after the window opened");
+}
+
+void DesktopBackend::adaptScene() {
+    const int cap = engine_->time().targetFrameRate();
+    // Sixty frames a second, or fewer when the game asks for fewer.
+    const double budget = cap > 0 ? std::max(1.0 / cap, 1.0 / 60.0) : 1.0 / 60.0;
+    const float before = governor_->scale();
+    const float scale = governor_->update(lastFrame_, budget);
+    if (scale == before) return;
+    setSceneScale(scale);
+    char line[160];
+    std::snprintf(line, sizeof line, "Window: the scene is drawn at %d%% of the window's size (frames took %.1f ms, the budget is %.1f ms)",
+                  static_cast<int>(std::lround(scale * 100.f)), governor_->averageSeconds() * 1000.0, budget * 1000.0);
+    log_->write(line);
+}
+
+void DesktopBackend::setSceneScale(float scale) {
+    sceneScale_ = scale;
+    if (thread_) thread_->sceneScale = scale;
+    else if (renderer_) renderer_->sceneScale = scale;
 }
 
 Renderer* DesktopBackend::activeRenderer() const {

@@ -16,6 +16,10 @@
 // first 30 frames, still compiling shaders, left out). close() (or the destructor)
 // unhooks everything from the engine, so the engine may outlive the backend.
 //
+// With WindowOptions::adaptiveResolution a ResolutionGovernor watches the frame times
+// and draws the scene smaller while they run over budget (1 / Time::targetFrameRate, or
+// 1/60 s), logging each change.
+//
 // With a render thread, the GL renderer is the render thread's: renderer() is for its
 // settings (viewProvider) between frames; pixels are read through readPixels() here.
 #include <cstdint>
@@ -33,6 +37,7 @@ class Log;
 class OpenAlAudio;
 class RenderThread;
 class Renderer;
+class ResolutionGovernor;
 class SdlWindow;
 
 class DesktopBackend {
@@ -63,10 +68,16 @@ public:
     RenderThread* renderThread() const { return thread_.get(); }
     // Wall-clock seconds of the last pump (frame, swap and wait).
     double lastFrameSeconds() const { return lastFrame_; }
+    // The fraction of the window's size the scene is drawn at, from the next frame on
+    // (GlRenderer::sceneScale). The governor sets it with adaptiveResolution.
+    float sceneScale() const { return sceneScale_; }
+    void setSceneScale(float scale);
 
 private:
     // Logs the first-frame line once the first frame's swap has happened (counter: when).
     void notePresented(std::uint64_t counter);
+    // Feeds the last frame's time to the governor and passes on a new scene scale.
+    void adaptScene();
     Renderer* activeRenderer() const;
 
     Engine* engine_ = nullptr;
@@ -77,6 +88,9 @@ private:
     std::unique_ptr<OpenAlAudio> audio_;
     std::uint64_t last_ = 0, opened_ = 0;
     double lastFrame_ = 0.0;
+    bool adaptive_ = false;
+    float sceneScale_ = 1.f;
+    std::unique_ptr<ResolutionGovernor> governor_;
     bool presented_ = false;
     long long frames_ = 0;
     double cpuSeconds_ = 0.0;  // main-thread CPU of the frames after the warm-up

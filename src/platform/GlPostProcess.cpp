@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/Log.h"
@@ -103,9 +105,9 @@ void main() {
 }
 )";
 
-// Full size, two reads a pixel: the scene's own pixel (fetched, not filtered: the
-// destination has the scene's size, or near enough for a nearest read) and the glow,
-// spread smoothly by one bilinear read of the quarter size.
+// At the scene's size, two reads a pixel: the scene's own pixel (fetched, not filtered:
+// the composite is drawn at the scene's size) and the glow, spread smoothly by one
+// bilinear read of the quarter size.
 const char* kCompositeFs = R"(#version 330 core
 in vec2 vUv;
 out vec4 outColor;
@@ -186,17 +188,24 @@ void GlPostProcess::release() {
     delTex(wideTex_);
     delFbo(upFbo_);
     delTex(upTex_);
+    delFbo(scaledFbo_);
+    delTex(scaledTex_);
     delRb(sceneColor_);
     delRb(sceneDepth_);
     delTex(sceneTex_);
     delTex(finalTex_);
-    width_ = height_ = 0;
+    width_ = height_ = sceneW_ = sceneH_ = 0;
 }
 
-bool GlPostProcess::prepare(int width, int height, int samples) {
+bool GlPostProcess::prepare(int width, int height, int samples, float sceneScale) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (width == width_ && height == height_ && samples == requestedSamples_ && sceneFbo_) return true;
+    sceneScale = std::clamp(std::isfinite(sceneScale) ? sceneScale : 1.f, 0.25f, 1.f);
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale)));
+    if (width == width_ && height == height_ && sceneW == sceneW_ && sceneH == sceneH_ && samples == requestedSamples_ &&
+        sceneFbo_)
+        return true;
     release();
     requestedSamples_ = samples;
     GLint maxSamples = 0;
@@ -207,24 +216,24 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
     const GLenum formats[] = {GL_R11F_G11F_B10F, GL_RGBA16F};
     bool ok = false;
     for (GLenum fmt : formats) {
-        sceneTex_ = makeTexture(fmt, width, height);
+        sceneTex_ = makeTexture(fmt, sceneW, sceneH);
         if (want > 1) {
             glGenFramebuffers(1, &sceneFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
             glGenRenderbuffers(1, &sceneColor_);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, fmt, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, fmt, sceneW, sceneH);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
             glGenRenderbuffers(1, &sceneDepth_);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, sceneW, sceneH);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
             resolveFbo_ = fboWith(sceneTex_);
         } else {
             sceneFbo_ = fboWith(sceneTex_);
             glGenRenderbuffers(1, &sceneDepth_);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneW, sceneH);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -235,8 +244,8 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
         }
         if (ok) {
             for (int i = 0; i < kLevels; ++i) {
-                levelW_[i] = std::max(1, width >> (i + 1));
-                levelH_[i] = std::max(1, height >> (i + 1));
+                levelW_[i] = std::max(1, sceneW >> (i + 1));
+                levelH_[i] = std::max(1, sceneH >> (i + 1));
                 levelTex_[i] = makeTexture(fmt, levelW_[i], levelH_[i]);
                 levelFbo_[i] = fboWith(levelTex_[i]);
             }
@@ -244,6 +253,13 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
             wideFbo_ = fboWith(wideTex_);
             upTex_ = makeTexture(fmt, levelW_[1], levelH_[1]);
             upFbo_ = fboWith(upTex_);
+            if (sceneW != width || sceneH != height) {
+                // A smaller scene is finished at its own size, then spread over the
+                // destination by one filtered copy: the composite's reads stay one per
+                // scene pixel, and the full size pays only for the copy.
+                scaledTex_ = makeTexture(GL_RGBA8, sceneW, sceneH);
+                scaledFbo_ = fboWith(scaledTex_);
+            }
             break;
         }
         release();
@@ -256,6 +272,8 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
     }
     width_ = width;
     height_ = height;
+    sceneW_ = sceneW;
+    sceneH_ = sceneH;
     samples_ = want > 1 ? want : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
@@ -263,7 +281,7 @@ bool GlPostProcess::prepare(int width, int height, int samples) {
 
 void GlPostProcess::beginScene(const Vec4& clearColor) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, sceneW_, sceneH_);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -295,7 +313,7 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     if (resolveFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glActiveTexture(GL_TEXTURE0);
     auto texel = [](int w, int h) { return Vec2(1.f / static_cast<float>(w), 1.f / static_cast<float>(h)); };
@@ -309,7 +327,7 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     target(levelFbo_[0], 0);
     prefilter_.use();
     prefilter_.set("uSource", 0);
-    prefilter_.set("uTexel", texel(width_, height_));
+    prefilter_.set("uTexel", texel(sceneW_, sceneH_));
     prefilter_.set("uCurve", Vec4(threshold, threshold - knee, 2.f * knee, 0.25f / knee));
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     fullscreen();
@@ -340,9 +358,12 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     glBindTexture(GL_TEXTURE_2D, wideTex_);
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
-    // Composite into the destination (the window, a headset's image, or our final buffer).
-    glBindFramebuffer(GL_FRAMEBUFFER, destination);
-    glViewport(0, 0, destWidth, destHeight);
+    // Composite into the destination (the window, a headset's image, or our final buffer),
+    // or at the scene's size first when the scene was drawn smaller.
+    const bool scaled = scaledFbo_ != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo_ : destination);
+    if (scaled) glViewport(0, 0, sceneW_, sceneH_);
+    else glViewport(0, 0, destWidth, destHeight);
     composite_.use();
     composite_.set("uScene", 0);
     composite_.set("uBloom", 1);
@@ -354,8 +375,15 @@ int GlPostProcess::composite(unsigned destination, int destWidth, int destHeight
     glActiveTexture(GL_TEXTURE0);
     fullscreen();
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, destWidth, destHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, destination);
+        glViewport(0, 0, destWidth, destHeight);
+    }
     glDepthMask(GL_TRUE);
-    return kLevels + 3;
+    return kLevels + 3 + (scaled ? 1 : 0);
 }
 
 void GlPostProcess::present(unsigned destination, int destWidth, int destHeight) {

@@ -960,12 +960,13 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
 void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     while (posts_.size() <= index) posts_.push_back(std::make_unique<GlPostProcess>(log_));
     GlPostProcess& post = *posts_[index];
-    if (!post.prepare(v.width, v.height, msaa_)) return;
+    const bool window = v.targetTexture.empty() && v.framebuffer == 0;
+    if (!post.prepare(v.width, v.height, msaa_, window ? sceneScale : 1.f)) return;
     const int before = drawCalls_;
     viewSamples_ = post.samples();
     const Vec3 clear = linear(v.clearColor);
     post.beginScene(Vec4(clear, 1.f));
-    if (v.sky) draw(sky_->draw(v.view, v.projection, static_cast<float>(time_), static_cast<float>(v.height) / 720.f));
+    if (v.sky) draw(sky_->draw(v.view, v.projection, static_cast<float>(time_), static_cast<float>(post.sceneHeight()) / 720.f));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1019,7 +1020,6 @@ void GlRenderer::drawView(const RenderView& v, std::size_t index) {
 
     // A picture that must outlive the frame goes through our own final buffer; the
     // window's goes straight to it, saving a full-screen copy.
-    const bool window = v.targetTexture.empty() && v.framebuffer == 0;
     const bool viaFinal = !v.targetTexture.empty() || (window && keepFrames);
     draw(post.composite(viaFinal ? post.finalFramebuffer() : v.framebuffer, v.width, v.height));
     // The UI goes over the finished picture, in its own exact colors.

@@ -69,6 +69,11 @@ public:
     // the picture is only readable until the window's buffers are swapped.
     bool keepFrames = false;
 
+    // The window view's scene is drawn at this fraction of the window's size (0.25..1)
+    // and spread to the full size; the UI stays at full size. Set between frames
+    // (DesktopBackend does, from a ResolutionGovernor).
+    float sceneScale = 1.f;
+
     // The window view's last picture, rows top to bottom; false before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     bool screenshot(const std::string& path);

@@ -62,6 +62,7 @@ void RenderThread::render(Engine& engine) {
     frameEngine_ = &engine;
     frameWidth_ = window_.drawableWidth();
     frameHeight_ = window_.drawableHeight();
+    frameScale_ = sceneScale;
     const std::uint64_t asked = ++framesAsked_;
     work_.notify_one();
     // The scene is the render thread's until it has read it.
@@ -97,9 +98,10 @@ void RenderThread::loop() {
         if (frameEngine_) {
             Engine& engine = *frameEngine_;
             const int w = frameWidth_, h = frameHeight_;
+            const float scale = frameScale_;
             frameEngine_ = nullptr;
             lock.unlock();
-            frame(engine, w, h);
+            frame(engine, w, h, scale);
             lock.lock();
             continue;
         }
@@ -119,11 +121,12 @@ void RenderThread::loop() {
     window_.releaseContext();
 }
 
-void RenderThread::frame(Engine& engine, int width, int height) {
+void RenderThread::frame(Engine& engine, int width, int height, float scale) {
     if (renderer_) {
         // The last frame's figures, then this frame's scene, while the game's thread waits.
         renderer_->publishStats(engine.renderWorld());
         renderer_->setWindowSize(width, height);
+        renderer_->sceneScale = scale;
         renderer_->prepare(engine);
     }
     {

@@ -50,6 +50,8 @@ public:
 
     // The renderer the frames go to (null: frames only swap). Set between frames.
     void setRenderer(GlRenderer* renderer);
+    // GlRenderer::sceneScale for the frames asked for from now on (the game's thread's).
+    float sceneScale = 1.f;
     void render(Engine& engine) override;
     // Runs fn on the render thread once the frame in flight is done, and waits for it.
     void run(const std::function<void()>& fn);
@@ -64,7 +66,7 @@ public:
 
 private:
     void loop();
-    void frame(Engine& engine, int width, int height);
+    void frame(Engine& engine, int width, int height, float scale);
 
     SdlWindow& window_;
     Log& log_;
@@ -76,6 +78,7 @@ private:
     // Guarded by mutex_:
     Engine* frameEngine_ = nullptr;  // a frame asked for and not yet picked up
     int frameWidth_ = 0, frameHeight_ = 0;
+    float frameScale_ = 1.f;
     std::uint64_t framesAsked_ = 0, scenesRead_ = 0;
     const std::function<void()>* task_ = nullptr;
     std::uint64_t tasksAsked_ = 0, tasksDone_ = 0;

@@ -25,6 +25,9 @@ struct WindowOptions {
     // Draw and swap on a render thread of our own (RenderThread), overlapping the GL work
     // of one frame with the engine work of the next.
     bool renderThread = true;
+    // Draw the scene smaller when frames cannot keep up (ResolutionGovernor), the UI
+    // staying sharp; off, every frame is drawn at the window's full size.
+    bool adaptiveResolution = true;
 };
 
 }  // namespace quellix::platform

@@ -205,6 +205,42 @@ TEST_F(RenderWindowTest, UiTextIsDrawnInsideItsPanel) {
     EXPECT_GE(engine.renderWorld().stats.drawCalls, 1);
 }
 
+TEST_F(RenderWindowTest, ASmallerSceneStillFillsTheWindowAndItsUiStaysSharp) {
+    // What a slow machine gets: the scene drawn at half size and spread over the window.
+    GameObject* ball = sphere(Vec3(-1.5f, 0.f, 8.f), Color(1.f, 0.f, 0.f), 2.5f);
+    GameObject* panelObj = engine.createObject("Panel");
+    panelObj->transform().setPosition(Vec3(1.2f, 0.f, 6.f));
+    panelObj->transform().setLocalScale(0.01f);
+    panelObj->addComponent<UIPanel>(Vec2(300.f, 120.f))->background = false;
+    GameObject* label = engine.createObject("Label", panelObj);
+    label->addComponent<UIRect>(Vec2(280.f, 100.f));
+    label->addComponent<UIText>("88", 64.f, true)->setColor(Color(1.f, 1.f, 1.f));
+    frames(2);
+    const auto full = capture();
+    desktop.setSceneScale(0.5f);
+    frames(2);
+    const auto half = capture();  // capture() checks the picture still has the window's size
+
+    const Hsv c = seenAt(half, ball->transform().position(), 4);
+    EXPECT_LT(hueDistance(c.h, 0.f), 12.f) << "the sphere is still red where it stands";
+    EXPECT_GT(c.s, 0.6f);
+    int textPixels = 0, textChanged = 0, sceneChanged = 0;
+    for (std::size_t i = 0; i < full.size(); i += 4) {
+        const int d = std::abs(int(full[i]) - int(half[i])) + std::abs(int(full[i + 1]) - int(half[i + 1])) +
+                      std::abs(int(full[i + 2]) - int(half[i + 2]));
+        if (full[i] > 240 && full[i + 1] > 240 && full[i + 2] > 240) {
+            ++textPixels;
+            textChanged += d > 6;
+        } else if (d > 24) {
+            ++sceneChanged;
+        }
+    }
+    EXPECT_GT(textPixels, 200);
+    EXPECT_LT(textChanged, textPixels / 20) << "the text is drawn at the window's own size";
+    EXPECT_GT(sceneChanged, 20) << "the scene was drawn smaller (its edges are softer)";
+    desktop.setSceneScale(1.f);
+}
+
 TEST_F(RenderWindowTest, DrawCallsStayFewAndDoNotGrowWithSpheres) {
     const Color palette[] = {Color(1.f, 0.f, 0.f), Color(1.f, 1.f, 0.f), Color(0.f, 0.f, 1.f),
                              Color::FromBytes(75, 0, 150), Color::FromBytes(255, 125, 0), Color::FromBytes(0, 150, 0)};

@@ -16,7 +16,8 @@
 
 namespace quellix::testing {
 
-// A window for tests: hidden, unpaced, silent, fixed in size, keeping its frames to read.
+// A window for tests: hidden, unpaced, silent, fixed in size and drawing size, keeping its
+// frames to read.
 inline platform::WindowOptions testWindow(int width, int height) {
     platform::WindowOptions o;
     o.width = width;
@@ -26,6 +27,7 @@ inline platform::WindowOptions testWindow(int width, int height) {
     o.audio = false;
     o.resizable = false;
     o.keepFrames = true;
+    o.adaptiveResolution = false;  // every frame at full size, however slow the machine
     return o;
 }
 
