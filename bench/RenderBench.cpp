@@ -15,11 +15,10 @@
 //   swap_ms     the buffer swap, which waits for the GL work to finish: the GPU wait
 //   render_cpu_ms  CPU time of our render thread (thread:1)
 //   gl_cpu_ms   CPU time of the driver's own GL thread, where a threaded driver runs
-//               our commands (Mesa's "gl" thread; 0 when the driver has none)
+//               our commands (Mesa's "gl" thread with mesa_glthread=true in the
+//               environment; 0 when the driver has none)
 //   raster_cpu_ms  CPU time of the software rasterizer's threads together (llvmpipe)
 //   draws       draw calls of the busiest view
-// With the driver's GL thread off (mesa_glthread=false in the environment) the GL work is
-// back on the thread that issues it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

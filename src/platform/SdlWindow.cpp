@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/Log.h"
 
@@ -43,9 +42,6 @@ SdlWindow::~SdlWindow() { close(); }
 
 bool SdlWindow::open(const WindowOptions& o) {
     if (window_) return true;
-    // Read when the driver loads, so before the video subsystem starts; 0 = do not
-    // overwrite what the player set.
-    if (o.threadedGl) setenv("mesa_glthread", "true", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log_.write(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;

@@ -18,10 +18,6 @@ struct WindowOptions {
     // Multisampling on a software rasterizer costs more than it gives; it stays off there
     // unless this is set.
     bool msaaOnSoftwareGl = false;
-    // Let a driver that can (Mesa) run our GL commands on a thread of its own, so the
-    // game's thread only records them. An explicit mesa_glthread in the environment or
-    // the driver's configuration wins.
-    bool threadedGl = true;
     // Draw and swap on a render thread of our own (RenderThread), overlapping the GL work
     // of one frame with the engine work of the next.
     bool renderThread = true;
