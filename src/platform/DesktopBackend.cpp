@@ -4,7 +4,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -151,9 +150,8 @@ void DesktopBackend::notePresented(std::uint64_t counter) {
 }
 
 void DesktopBackend::adaptScene() {
-    const int cap = engine_->time().targetFrameRate();
-    // Sixty frames a second, or fewer when the game asks for fewer.
-    const double budget = cap > 0 ? std::max(1.0 / cap, 1.0 / 60.0) : 1.0 / 60.0;
+    const double budget =
+        ResolutionGovernor::budgetFor(engine_->time().targetFrameRate(), window_->vsync(), window_->refreshRate());
     const float before = governor_->scale();
     const float scale = governor_->update(lastFrame_, budget);
     if (scale == before) return;

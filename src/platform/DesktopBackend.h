@@ -17,8 +17,8 @@
 // unhooks everything from the engine, so the engine may outlive the backend.
 //
 // With WindowOptions::adaptiveResolution a ResolutionGovernor watches the frame times
-// and draws the scene smaller while they run over budget (1 / Time::targetFrameRate, or
-// 1/60 s), logging each change.
+// and draws the scene smaller while they run over budget (1/60 s, or longer for a lower
+// Time::targetFrameRate or a synced display of a lower refresh rate), logging each change.
 //
 // With a render thread, the GL renderer is the render thread's: renderer() is for its
 // settings (viewProvider) between frames; pixels are read through readPixels() here.

@@ -17,6 +17,13 @@ constexpr double kLongestWait = 60.0;
 
 }  // namespace
 
+double ResolutionGovernor::budgetFor(int frameCap, bool synced, int refreshHz) {
+    double budget = 1.0 / 60.0;
+    if (frameCap > 0) budget = std::max(budget, 1.0 / frameCap);
+    if (synced && refreshHz > 0) budget = std::max(budget, 1.0 / refreshHz);
+    return budget;
+}
+
 float ResolutionGovernor::update(double frameSeconds, double budgetSeconds) {
     if (!(frameSeconds > 0.0) || frameSeconds > kStall || !(budgetSeconds > 0.0) || !std::isfinite(budgetSeconds))
         return scale();

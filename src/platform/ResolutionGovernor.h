@@ -20,6 +20,11 @@ public:
     static constexpr float kSteps[] = {1.f, 0.85f, 0.71f, 0.6f};
     static constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
 
+    // The frame time to keep: sixty frames a second, or fewer when the game caps them lower
+    // (frameCap, 0 = none) or the display the swap is synced to shows fewer (refreshHz,
+    // 0 = unknown): a 50 Hz display's every frame takes 20 ms however fast it is drawn.
+    static double budgetFor(int frameCap, bool synced, int refreshHz);
+
     // Takes one frame's wall time and the frame time to keep; returns the scale to draw
     // the next frame at.
     float update(double frameSeconds, double budgetSeconds);

@@ -82,9 +82,10 @@ bool SdlWindow::open(const WindowOptions& o) {
     }
     if (o.vsync) {
         // Adaptive vsync first, so a slow frame tears instead of halving the rate.
-        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     } else {
         SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
     }
     fullscreen_ = o.fullscreen;
     // Show the backdrop color at once: the first real frame needs its shaders compiled,
@@ -113,6 +114,9 @@ void SdlWindow::close() {
 
 void SdlWindow::refreshSize() {
     if (!window_) return;
+    // The display's rate, seen again whenever the window changes (it may have moved).
+    SDL_DisplayMode mode{};
+    refreshRate_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 0;
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
 }
 
@@ -161,7 +165,9 @@ void SdlWindow::poll(Input& input, double time) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refreshSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    e.window.event == SDL_WINDOWEVENT_MOVED)
+                    refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 break;
             case SDL_MOUSEMOTION:

@@ -49,6 +49,10 @@ public:
     int drawableHeight() const { return height_; }
     bool quitRequested() const { return quit_; }
     const std::string& glRendererName() const { return glRenderer_; }
+    // Refresh rate of the display the window is on, in Hz; 0 when it is not known.
+    int refreshRate() const { return refreshRate_; }
+    // Whether the swap waits for the display (WindowOptions::vsync, when the driver took it).
+    bool vsync() const { return vsync_; }
 
 private:
     void refreshSize();
@@ -58,6 +62,8 @@ private:
     void* context_ = nullptr;
     _SDL_GameController* pad_ = nullptr;
     bool fullscreen_ = false;
+    bool vsync_ = false;
+    int refreshRate_ = 0;
     bool quit_ = false;
     bool sdlInit_ = false;
     int width_ = 0, height_ = 0;

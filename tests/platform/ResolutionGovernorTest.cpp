@@ -85,4 +85,21 @@ TEST(ResolutionGovernorTest, UnderADisplaysSyncItTriesTheLargerSizeLessOftenEach
     EXPECT_EQ(g.step(), 0);
 }
 
+TEST(ResolutionGovernorTest, TheBudgetIsSixtyFramesOrWhatTheCapOrASyncedDisplayAllows) {
+    struct Case {
+        int cap;
+        bool synced;
+        int hz;
+        double budget;
+    };
+    const Case cases[] = {
+        {0, false, 0, 1.0 / 60.0},  {0, true, 144, 1.0 / 60.0}, {300, false, 0, 1.0 / 60.0},
+        {30, false, 0, 1.0 / 30.0}, {0, true, 50, 1.0 / 50.0},  {0, false, 50, 1.0 / 60.0},
+        {0, true, 0, 1.0 / 60.0},   {30, true, 50, 1.0 / 30.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ResolutionGovernor::budgetFor(c.cap, c.synced, c.hz), c.budget)
+            << "cap " << c.cap << ", synced " << c.synced << ", " << c.hz << " Hz";
+}
+
 }  // namespace
