@@ -3,6 +3,8 @@
 // drawn where their panel is, and draw calls do not grow with the number of spheres.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/RenderView.h"
 #include "platform/RenderWorld.h"
+#include "platform/SdlWindow.h"
 #include "platform/TextureData.h"
 #include "platform/UIImage.h"
 #include "platform/UIPanel.h"
@@ -643,6 +646,61 @@ TEST(RenderThreadTest, DrawsTheSameFramesAsTheGameThread) {
     EXPECT_EQ(differ, 0) << "the render thread's frame is not the game thread's";
     EXPECT_EQ(callsThreaded, callsHere);
     EXPECT_GT(callsHere, 0);
+}
+
+TEST(RenderThreadTest, FramesFollowTheWindowIntoFullscreenAndBack) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    Engine engine;
+    DesktopBackend desktop;
+    WindowOptions o = quellix::testing::testWindow(320, 180);
+    o.hidden = false;  // a hidden window has no fullscreen to go to
+    ASSERT_TRUE(desktop.open(o, engine, engine.log()));
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    GameObject* ball = engine.createObject("Ball");
+    ball->transform().setPosition(Vec3(0.f, 0.f, 6.f));
+    ball->addComponent<MeshRenderer>("sphere", Material::lit(Color(1.f, 1.f, 0.f), 1.f / 3.f));
+    auto pressF11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    };
+    auto frameSize = [&](int& w, int& h) {
+        std::vector<std::uint8_t> px;
+        EXPECT_TRUE(desktop.readPixels(px, w, h));
+        // The ball stays in the middle of whatever size the window has.
+        const Vec3 c = quellix::testing::meanAround(px, w, h, Vec2(w / 2, h / 2), 2);
+        EXPECT_GT(c.x, 0.5f);
+        EXPECT_GT(c.y, 0.5f);
+        EXPECT_LT(c.z, 0.3f);
+    };
+    for (int i = 0; i < 3; ++i) desktop.pump();
+    int w = 0, h = 0;
+    frameSize(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    pressF11();
+    for (int i = 0; i < 10 && !desktop.window()->fullscreen(); ++i) desktop.pump();
+    ASSERT_TRUE(desktop.window()->fullscreen());
+    for (int i = 0; i < 5; ++i) desktop.pump();
+    frameSize(w, h);
+    EXPECT_EQ(w, desktop.window()->drawableWidth());
+    EXPECT_EQ(h, desktop.window()->drawableHeight());
+    EXPECT_GT(w, 320) << "fullscreen takes the whole screen";
+    pressF11();
+    for (int i = 0; i < 10 && desktop.window()->fullscreen(); ++i) desktop.pump();
+    EXPECT_FALSE(desktop.window()->fullscreen());
+    for (int i = 0; i < 5; ++i) desktop.pump();
+    // Back in a window (whose size the window manager, if any, restores), the frames have
+    // the window's size again.
+    frameSize(w, h);
+    EXPECT_EQ(w, desktop.window()->drawableWidth());
+    EXPECT_EQ(h, desktop.window()->drawableHeight());
 }
 
 }  // namespace
