@@ -13,7 +13,6 @@
 #include "platform/Log.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/RenderThread.h"
-#include "platform/ResolutionGovernor.h"
 #include "platform/SdlWindow.h"
 
 namespace quellix::platform {
@@ -71,8 +70,7 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         if (!ready) renderer_.reset();
         else renderer_->setWindowSize(window_->drawableWidth(), window_->drawableHeight());
     };
-    if (thread_) thread_->run(makeRenderer);
-    else makeRenderer();
+    onRenderThread(makeRenderer);
     if (!ready) {
         thread_.reset();
         window_.reset();
@@ -84,7 +82,7 @@ bool DesktopBackend::open(const WindowOptions& options, Engine& engine, Log& log
         if (!audio_->open()) audio_.reset();
     }
     adaptive_ = options.adaptiveResolution;
-    governor_ = std::make_unique<ResolutionGovernor>();
+    governor_ = ResolutionGovernor();
     sceneScale_ = 1.f;
     engine_ = &engine;
     engine.setRenderer(activeRenderer());
@@ -152,13 +150,13 @@ void DesktopBackend::notePresented(std::uint64_t counter) {
 void DesktopBackend::adaptScene() {
     const double budget =
         ResolutionGovernor::budgetFor(engine_->time().targetFrameRate(), window_->vsync(), window_->refreshRate());
-    const float before = governor_->scale();
-    const float scale = governor_->update(lastFrame_, budget);
+    const float before = governor_.scale();
+    const float scale = governor_.update(lastFrame_, budget);
     if (scale == before) return;
     setSceneScale(scale);
     char line[160];
     std::snprintf(line, sizeof line, "Window: the scene is drawn at %d%% of the window's size (frames took %.1f ms, the budget is %.1f ms)",
-                  static_cast<int>(std::lround(scale * 100.f)), governor_->averageSeconds() * 1000.0, budget * 1000.0);
+                  static_cast<int>(std::lround(scale * 100.f)), governor_.averageSeconds() * 1000.0, budget * 1000.0);
     log_->write(line);
 }
 
@@ -183,36 +181,27 @@ bool DesktopBackend::screenshot(const std::string& path) {
         return false;
     }
     bool ok = false;
-    if (thread_) {
-        thread_->run([&] { ok = renderer_->screenshot(path); });
-        notePresented(thread_->firstPresented());
-    } else {
-        ok = renderer_->screenshot(path);
-    }
+    onRenderThread([&] { ok = renderer_->screenshot(path); });
     return ok;
 }
 
 bool DesktopBackend::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     if (!renderer_) return false;
     bool ok = false;
-    if (thread_) thread_->run([&] { ok = renderer_->readPixels(rgba, width, height); });
-    else ok = renderer_->readPixels(rgba, width, height);
+    onRenderThread([&] { ok = renderer_->readPixels(rgba, width, height); });
     return ok;
 }
 
 void DesktopBackend::finishFrames() {
-    if (!engine_) return;
-    if (thread_) {
-        thread_->finish(*engine_);
-        notePresented(thread_->firstPresented());
-    }
+    if (engine_ && thread_) thread_->finish(*engine_);
+}
+
+void DesktopBackend::onRenderThread(const std::function<void()>& fn) {
+    if (thread_) thread_->run(fn);
+    else fn();
 }
 
 void DesktopBackend::close() {
-    if (thread_) {
-        thread_->run([] {});  // the frame in flight is drawn and swapped
-        notePresented(thread_->firstPresented());
-    }
     if (engine_ && log_ && frames_ > kWarmUpFrames) {
         // Read by bench/StartupBench.cpp: the main thread's own cost of a frame, swap included.
         const long long n = frames_ - kWarmUpFrames;
@@ -229,13 +218,10 @@ void DesktopBackend::close() {
     }
     audio_.reset();
     // GL objects go while the context still exists, on the thread it is current on.
-    if (thread_) {
-        thread_->setRenderer(nullptr);
-        thread_->run([this] { renderer_.reset(); });
-        thread_->stop();
-        thread_.reset();
-    }
-    renderer_.reset();
+    if (thread_) thread_->setRenderer(nullptr);
+    onRenderThread([this] { renderer_.reset(); });
+    if (thread_) thread_->stop();
+    thread_.reset();
     window_.reset();
 }
 

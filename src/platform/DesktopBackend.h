@@ -23,10 +23,12 @@
 // With a render thread, the GL renderer is the render thread's: renderer() is for its
 // settings (viewProvider) between frames; pixels are read through readPixels() here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ResolutionGovernor.h"
 #include "platform/WindowOptions.h"
 
 namespace quellix::platform {
@@ -37,7 +39,6 @@ class Log;
 class OpenAlAudio;
 class RenderThread;
 class Renderer;
-class ResolutionGovernor;
 class SdlWindow;
 
 class DesktopBackend {
@@ -79,6 +80,8 @@ private:
     // Feeds the last frame's time to the governor and passes on a new scene scale.
     void adaptScene();
     Renderer* activeRenderer() const;
+    // Runs fn where the GL context is current (the render thread's, or here), and waits.
+    void onRenderThread(const std::function<void()>& fn);
 
     Engine* engine_ = nullptr;
     Log* log_ = nullptr;
@@ -90,7 +93,7 @@ private:
     double lastFrame_ = 0.0;
     bool adaptive_ = false;
     float sceneScale_ = 1.f;
-    std::unique_ptr<ResolutionGovernor> governor_;
+    ResolutionGovernor governor_;
     bool presented_ = false;
     long long frames_ = 0;
     double cpuSeconds_ = 0.0;  // main-thread CPU of the frames after the warm-up

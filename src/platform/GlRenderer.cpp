@@ -411,11 +411,12 @@ GameObject* enclosingPanel(const GameObject& o) {
 }
 
 RenderView viewOf(const Camera& c, int w, int h) {
+    const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
     RenderView v;
     v.view = c.viewMatrix();
-    v.projection = c.projectionMatrix(static_cast<float>(w) / static_cast<float>(std::max(h, 1)));
+    v.projection = c.projectionMatrix(aspect);
     v.eye = c.transform().position();
-    v.fieldOfView = glm::degrees(2.f * std::atan(c.tanHalfFov(static_cast<float>(w) / static_cast<float>(std::max(h, 1)))));
+    v.fieldOfView = glm::degrees(2.f * std::atan(c.tanHalfFov(aspect)));
     v.width = w;
     v.height = h;
     v.clearColor = c.clearColor;
