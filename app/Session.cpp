@@ -9,19 +9,19 @@
 #include "content/GameSceneContent.h"
 #include "content/MenuSceneContent.h"
 #include "menu/csMainMenu_2.h"
-#include "platform/DeviceInfo.h"
-#include "platform/SystemClock.h"
-#include "controls/AutoPlayer.h"
-#include "controls/InputScript.h"
-#include "controls/InputScriptRunner.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/SystemClock.h"
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/InputScript.h"
+#include "autoplay/InputScriptRunner.h"
 #include "level/LevelManager.h"
-#include "platform/Directories.h"
-#include "platform/Engine.h"
-#include "platform/LocalAdvertisingService.h"
-#include "platform/Preferences.h"
-#include "platform/ScriptedInput.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/services/Directories.h"
+#include "platform/core/Engine.h"
+#include "platform/services/LocalAdvertisingService.h"
+#include "platform/services/Preferences.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/core/Services.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix::app {
 
@@ -118,7 +118,7 @@ bool Session::start() {
 }
 
 void Session::observe() {
-    LevelManager* lm = LevelShared::instance.get();
+    LevelManager* lm = LevelManager::instance.get();
     if (!lm) return;
     if (!lm->levelLoaded()) {
         outcome_.result = "error";

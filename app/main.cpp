@@ -9,10 +9,10 @@
 #include "CommandLine.h"
 #include "Session.h"
 #include "menu/LevelTable.h"
-#include "platform/Log.h"
-#include "platform/DesktopBackend.h"
-#include "platform/Engine.h"
-#include "platform/WindowOptions.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/WindowOptions.h"
 
 namespace {
 

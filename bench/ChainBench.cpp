@@ -16,8 +16,8 @@
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
 

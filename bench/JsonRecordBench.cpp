@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/JsonRecord.h"
-#include "platform/Log.h"
+#include "platform/core/JsonRecord.h"
+#include "platform/core/Log.h"
 
 using namespace quellix::platform;
 

@@ -10,14 +10,15 @@
 
 #include "content/GameContent.h"
 #include "content/GameSceneContent.h"
-#include "controls/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "level/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
 #include "track/curve_path.h"
 
 namespace {
 
+using quellix::LevelManager;
 using quellix::LevelShared;
 
 const char* kGateLevel =
@@ -68,7 +69,7 @@ void BM_FrameOfLevelWith200Spheres(benchmark::State& state) {
     auto& e = level.engine;
     e.runFrame(1.f / 72.f);  // the level starts (and resets what the last level left)
     for (int i = 0; i < 72 * 8 && !LevelShared::start_level; ++i) e.runFrame(1.f / 72.f);
-    quellix::curve_path* path = LevelShared::_Path.get();
+    quellix::curve_path* path = LevelManager::_Path.get();
     if (!path) {
         state.SkipWithError("no track");
         return;

@@ -15,7 +15,7 @@
 #include "content/GameSceneContent.h"
 #include "level/LevelManager.h"
 #include "level/csShooting.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 
 namespace {
@@ -81,7 +81,7 @@ BENCHMARK(BM_MeteorBeltFrameAfter40Seconds)->Unit(benchmark::kMicrosecond)->Iter
 void BM_ShootingFrameWith20InFlight(benchmark::State& state) {
     auto e = levelScene(R"({"Level_type":2,"Level_Number":1,"Color_Range":3,"Amo":45,"ShtLvl_interval":2.0})");
     while (!LevelShared::start_level) e->runFrame(kFrame);
-    csShooting* sh = LevelShared::_Shooting.get();
+    csShooting* sh = LevelManager::_Shooting.get();
     // Launch quickly until 20 are in the air, then hold: the frames measured fly them.
     sh->_interval = 0.1f;
     while (count(*e, true) < 20) e->runFrame(kFrame);

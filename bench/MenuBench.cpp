@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "menu/LevelTable.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace {
 

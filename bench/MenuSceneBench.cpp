@@ -8,10 +8,10 @@
 
 #include "content/LevelItemContent.h"
 #include "content/MenuSceneContent.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ManualClock.h"
+#include "platform/core/Services.h"
+#include "platform/services/SettingsStore.h"
 
 namespace {
 

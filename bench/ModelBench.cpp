@@ -8,7 +8,7 @@
 
 #include "model/Level.h"
 #include "model/events.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

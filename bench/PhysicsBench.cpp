@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t n);

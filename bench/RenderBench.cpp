@@ -28,18 +28,18 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/DesktopBackend.h"
-#include "platform/Engine.h"
-#include "platform/GlRenderer.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderThread.h"
-#include "platform/RenderWorld.h"
-#include "platform/SdlWindow.h"
-#include "platform/UIPanel.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/scene/Camera.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/desktop/RenderThread.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/desktop/SdlWindow.h"
+#include "platform/scene/UIPanel.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 
 using namespace quellix::platform;
 

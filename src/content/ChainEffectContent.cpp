@@ -4,12 +4,12 @@
 #include "effects/csPullwave.h"
 #include "effects/csShock.h"
 #include "effects/csTimeDestroy.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/LineRenderer.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/LineRenderer.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
 
 namespace quellix {
 

@@ -1,9 +1,9 @@
 #include "content/EffectParts.h"
 
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
 
 namespace quellix {
 

@@ -3,7 +3,7 @@
 // out from the centre and fades.
 #include <string>
 
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 namespace quellix::platform {
 class Engine;

@@ -10,7 +10,7 @@
 #include "content/SphereContent.h"
 #include "content/TrackContent.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -5,8 +5,8 @@
 //
 // Jewels are generated gem shapes, one cut per kind, registered as the meshes
 // "jewel_0" .. "jewel_4".
-#include "platform/Color.h"
-#include "platform/MeshData.h"
+#include "platform/core/Color.h"
+#include "platform/scene/MeshData.h"
 
 namespace quellix::platform {
 class Engine;

@@ -9,13 +9,13 @@
 
 #include "content/PlanetContent.h"
 #include "effects/csAutoDestroy.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderWorld.h"
-#include "platform/TextureData.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/scene/TextureData.h"
 
 namespace quellix {
 

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/RenderWorld.h"
-#include "platform/TextureData.h"
+#include "platform/core/Math.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/scene/TextureData.h"
 
 namespace quellix {
 

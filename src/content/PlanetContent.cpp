@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "content/MenuArt.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderWorld.h"
-#include "platform/Renderer.h"
-#include "platform/TextureData.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/core/Renderer.h"
+#include "platform/scene/TextureData.h"
 
 namespace quellix {
 
@@ -363,7 +363,7 @@ GameObject* makePlanet(Engine& e, const Planet& p) {
     RenderWorld& w = e.renderWorld();
     // Painting a surface is the dear part of a level start; nothing shows it in a run
     // without a renderer, so such runs keep the planet's plain lit color.
-    const std::string surfaceName = e.renderer() ? PlanetContent::paintSurface(w, p.name) : std::string();
+    const std::string surfaceName = e.renderer()->drawsPixels() ? PlanetContent::paintSurface(w, p.name) : std::string();
     // The template's root is where the level places it (the origin); the planet hangs
     // off it at its own place in the backdrop.
     GameObject* top = e.createObject("planets/" + p.name);

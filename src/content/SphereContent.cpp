@@ -2,13 +2,13 @@
 #include "content/SphereContent.h"
 
 #include "effects/csTimeDestroy.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderWorld.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
 #include "track/csSphere.h"
 
 namespace quellix {

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "content/TrackShape.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderWorld.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
 #include "track/curve_path.h"
 
 namespace quellix {

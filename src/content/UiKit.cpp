@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "controls/csButton.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/RenderWorld.h"
-#include "platform/TextureData.h"
-#include "platform/UIImage.h"
-#include "platform/UIPanel.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/scene/TextureData.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIPanel.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

@@ -3,8 +3,8 @@
 // look every window of the game shares.
 #include <string>
 
-#include "platform/Color.h"
-#include "platform/Math.h"
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
 
 namespace quellix::platform {
 class Engine;

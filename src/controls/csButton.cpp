@@ -1,8 +1,8 @@
 #include "controls/csButton.h"
 
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/UIImage.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIImage.h"
 
 namespace quellix {
 

@@ -10,10 +10,10 @@
 // run in this component's Update. The pulse writes the object's local scale on all axes.
 #include <string>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix::platform {
 class UIImage;

@@ -2,8 +2,8 @@
 
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix {
 

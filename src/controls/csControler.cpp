@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "input/csClick.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/UIImage.h"
 
 namespace quellix {
 

@@ -8,10 +8,11 @@
 // Timing: the hand is detected in Update; the pose, the ray and the pointer follow in
 // LateUpdate, after every other per-frame update (so the pointer input's ray of the next
 // frame starts from this frame's pose).
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "model/LevelShared.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix::platform {
 class Camera;
@@ -42,7 +43,7 @@ public:
     Handle<platform::Camera> cam;
     int HandSetup = 0;  // 1 right hand, -1 left hand, 0 no controller
     Handle<platform::UIText> info;
-    static inline bool isMissingController = false;
+    static inline bool& isMissingController = LevelShared::isMissingController;
 
     // Distance from this object to the pointer in the last frame.
     float pointerDistance() const { return pointerDistance_; }

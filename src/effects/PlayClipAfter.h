@@ -4,7 +4,7 @@
 // read, so the track it covers shows again. Counted in game time.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace quellix {
 

@@ -1,9 +1,9 @@
 #include "effects/csAutoDestroy.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/ParticleSystem.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene/ParticleSystem.h"
 
 namespace quellix {
 

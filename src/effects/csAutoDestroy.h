@@ -12,8 +12,8 @@
 // building it anew; its age starts over each time it is enabled.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 namespace quellix::platform {
 class AudioSource;

@@ -1,6 +1,6 @@
 #include "effects/csPoerup_hit_fx.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

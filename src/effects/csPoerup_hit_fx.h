@@ -1,8 +1,8 @@
 #pragma once
 // The shot the player's ship fires at a sphere that set off a power-up: it homes in on
 // the hit point. Runs after all per-frame updates; its template removes it in time.
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

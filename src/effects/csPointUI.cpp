@@ -1,9 +1,9 @@
 #include "effects/csPointUI.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody.h"
-#include "platform/UIText.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

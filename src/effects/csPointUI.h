@@ -4,10 +4,10 @@
 // chain counter carries it. Whoever makes it sets ui_text before its first frame.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class Rigidbody;

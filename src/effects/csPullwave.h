@@ -2,9 +2,9 @@
 // Stretches a pull effect from one sphere towards another: it stands on target_a and
 // faces target_b, as long as both exist. Runs after all per-frame updates so it sees
 // where the spheres ended up this frame.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix {
 

@@ -1,9 +1,9 @@
 #pragma once
 // A discharge that travels towards its target and vanishes with it. Runs after all
 // per-frame updates; a shock whose target is gone removes itself in that same frame.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix {
 

@@ -1,8 +1,8 @@
 #include "effects/csStarField_background.h"
 
 #include "model/LevelShared.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 namespace quellix {
 

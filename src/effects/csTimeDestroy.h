@@ -1,7 +1,7 @@
 #pragma once
 // Removes its object a fixed time after it was made (effects that play once).
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

@@ -4,10 +4,10 @@
 
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/Animation.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIImage.h"
 
 namespace quellix {
 

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "model/LevelShared.h"
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Physics.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/physics/Physics.h"
 
 namespace quellix::platform {
 class Camera;

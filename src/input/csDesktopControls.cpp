@@ -2,7 +2,7 @@
 
 #include "input/csClick.h"
 #include "model/events.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -4,7 +4,7 @@
 // right button, the wheel, E or the right shoulder button turn the gun to its next color,
 // and holding Space (or Y) pulls the chain back together. Like the pointer's own events,
 // nothing passes while the level blocks clicks or the gun is between shots.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace quellix {
 

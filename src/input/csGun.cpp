@@ -1,9 +1,9 @@
 #include "input/csGun.h"
 
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene/MeshRenderer.h"
 
 namespace quellix {
 

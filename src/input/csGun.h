@@ -3,9 +3,9 @@
 // paints its two color balls with the gun's current and next color. The newest gun owns
 // the shoot and mix events: it empties them when it wakes and attaches its own handlers,
 // so after a reload exactly one model reacts.
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 namespace quellix {
 

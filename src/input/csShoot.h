@@ -4,7 +4,7 @@
 // the gun's current color shows black, and a shot at a sphere or a switch empties it.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace quellix {
 

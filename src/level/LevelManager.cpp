@@ -17,12 +17,12 @@
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "model/events.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIImage.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 #include "track/csEnemyCage.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
@@ -101,7 +101,7 @@ void LevelManager::OnDisable() {
 void LevelManager::OnDestroy() {
     // The shared handles would read empty anyway; the lists must not keep dead tracks.
     track_list.clear();
-    ClickOrder.clear();
+    csSphere::ClickOrder.clear();
 }
 
 void LevelManager::Start() {
@@ -343,8 +343,8 @@ void LevelManager::Update() {
 void LevelManager::updateTutorialPointer() {
     if (!ClickMe_geo) return;
     csSphere* next = nullptr;
-    if (Tutorial && Click_me_id >= 0 && Click_me_id < static_cast<int>(ClickOrder.size()))
-        next = ClickOrder[static_cast<std::size_t>(Click_me_id)].get();
+    if (Tutorial && csSphere::Click_me_id >= 0 && csSphere::Click_me_id < static_cast<int>(csSphere::ClickOrder.size()))
+        next = csSphere::ClickOrder[static_cast<std::size_t>(csSphere::Click_me_id)].get();
     if (!next || !_Player) {
         show(ClickMe_geo, false);
         return;

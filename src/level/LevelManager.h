@@ -8,17 +8,29 @@
 #include <vector>
 
 #include "model/LevelShared.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 
 class csLord;
 class csSphere;
+class curve_path;
+class csPortalGate;
+class csShooting;
+class csMineLevel;
 
 class LevelManager : public platform::Component, public LevelShared {
 public:
+    // --- the running level's controllers and tracks (survive scene changes) ----------
+    static inline Handle<LevelManager> instance, lm;
+    static inline Handle<curve_path> _Path;
+    static inline Handle<csPortalGate> _Gate;
+    static inline Handle<csShooting> _Shooting;
+    static inline Handle<csMineLevel> _MineLevel;
+    static inline std::vector<Handle<curve_path>> track_list;
+
     // --- scene wiring ---------------------------------------------------------------
     Handle<GameObject> cam;
     Handle<GameObject> _Player;

@@ -1,9 +1,9 @@
 #include "level/csAsteroid.h"
 
 #include "model/LevelShared.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace quellix {
 

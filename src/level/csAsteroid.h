@@ -4,9 +4,9 @@
 // player. It has no game effect.
 //
 // Timing: the push and the growth run in FixedUpdate, once per physics step.
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix::platform {
 class Rigidbody;

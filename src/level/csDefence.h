@@ -4,10 +4,10 @@
 // when play starts.
 //
 // Timing: the turn runs every frame in Update.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

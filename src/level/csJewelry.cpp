@@ -4,10 +4,10 @@
 
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/RenderWorld.h"
-#include "platform/Rigidbody.h"
+#include "platform/scene/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace quellix {
 

@@ -2,11 +2,11 @@
 
 #include "effects/csAutoDestroy.h"
 #include "level/LevelManager.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/SoundBank.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SoundBank.h"
 
 namespace quellix {
 
@@ -90,7 +90,7 @@ platform::Routine csLord::crt_Arivet() {
     speak(lord_anm, lord_audio);
     co_await platform::wait(take_length - 1.f);
     if (!LevelShared::dOpenPortalGate.empty()) LevelShared::dOpenPortalGate.raise();
-    if (LevelManager* lm = LevelShared::instance.get())
+    if (LevelManager* lm = LevelManager::instance.get())
         if (lm->MainPortal_obj) lm->MainPortal_obj->setActive(true);
     routeChange_time = 999.f;
     LevelManager::StartLevel();
@@ -100,7 +100,7 @@ void csLord::actRoute(int index) {
     HaveRoute = true;
     atPlace = false;
     rout_target.reset();
-    if (LevelManager* lm = LevelShared::instance.get())
+    if (LevelManager* lm = LevelManager::instance.get())
         if (index >= 0 && index < static_cast<int>(lm->lord_position_list.size()))
             rout_target = lm->lord_position_list[static_cast<std::size_t>(index)];
     if (Lord_geo)
@@ -138,7 +138,7 @@ platform::Routine csLord::crt_Rout() {
     route_state = 1;
     int index = route_id;
     int points = 0;
-    if (LevelManager* lm = LevelShared::instance.get()) points = static_cast<int>(lm->lord_position_list.size());
+    if (LevelManager* lm = LevelManager::instance.get()) points = static_cast<int>(lm->lord_position_list.size());
     if (index >= points) {
         route_id = 1;
         index = 1;

@@ -1,6 +1,6 @@
 #include "level/csMeteor.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
 

@@ -6,10 +6,10 @@
 //
 // Timing: the flight runs in LateUpdate, after every per-frame update, so it sees where
 // the target was placed this frame.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

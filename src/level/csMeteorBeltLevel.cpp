@@ -1,9 +1,9 @@
 #include "level/csMeteorBeltLevel.h"
 
 #include "level/LevelManager.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix {
 
@@ -28,7 +28,7 @@ void csMeteorBeltLevel::Update() {
 
 platform::Routine csMeteorBeltLevel::crt_MeteorBelt_level() {
     co_await platform::wait(kPlaySeconds);
-    LevelManager* lm = LevelShared::instance.get();
+    LevelManager* lm = LevelManager::instance.get();
     if (auto* s = engine().settings()) {
         s->setInt("power", s->getInt("power") + 1);
         s->setInt("jewelry_add", lm ? lm->Jewelry_Colected : 0);
@@ -38,7 +38,7 @@ platform::Routine csMeteorBeltLevel::crt_MeteorBelt_level() {
         if (auto* a = lm->MissionComplete_obj->getComponent<platform::Animation>()) a->crossFade("MissionComplete_close", 0.5f);
     co_await platform::wait(5.f);
 
-    lm = LevelShared::instance.get();
+    lm = LevelManager::instance.get();
     if (lm && lm->MissionComplete_obj) lm->MissionComplete_obj->setActive(false);
     LevelShared::MeteorBeltComplete = true;
     if (GameObject* player = LevelShared::static_Player.get()) {
@@ -50,7 +50,7 @@ platform::Routine csMeteorBeltLevel::crt_MeteorBelt_level() {
     }
     co_await platform::wait(1.f);
 
-    lm = LevelShared::instance.get();
+    lm = LevelManager::instance.get();
     if (lm && lm->FadeScreen) {
         lm->FadeScreen->setActive(true);
         if (auto* a = lm->FadeScreen->getComponent<platform::Animation>()) a->play("black_fadeScreen_in");

@@ -8,9 +8,9 @@
 // Timing: spawning runs in Update; the level controller starts the timeline routine
 // (crt_MeteorBelt_level) on this component when it builds the level, so the timeline
 // ends with the level scene.
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

@@ -1,6 +1,6 @@
 #include "level/csMine.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "track/curve_path.h"
 
 namespace quellix {

@@ -5,9 +5,9 @@
 //
 // Timing: the check runs in Update; the mine level builds and feeds the mine as it makes
 // it, so the first check already sees its chain.
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

@@ -5,8 +5,8 @@
 #include "level/LevelManager.h"
 #include "level/csPlayer.h"
 #include "model/Level.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
 
@@ -94,8 +94,8 @@ void csMineLevel::Awake() {
     mine_paths = split(layout, '#');
     path_count = static_cast<int>(mine_paths.size());
     // A fresh guided order for a fresh level (a retried tutorial starts from its first sphere).
-    LevelShared::ClickOrder.clear();
-    LevelShared::Click_me_id = 0;
+    csSphere::ClickOrder.clear();
+    csSphere::Click_me_id = 0;
     for (int i = 0; i < path_count; ++i)
         if (!buildMine(i, mine_paths[static_cast<std::size_t>(i)], log)) break;
 }
@@ -142,11 +142,11 @@ bool csMineLevel::buildMine(int i, const std::string& description, platform::Log
     if (LevelShared::Tutorial && i < static_cast<int>(kTutorialOrder.size())) {
         for (int k : kTutorialOrder[static_cast<std::size_t>(i)])
             if (k < static_cast<int>(track->Sphere_List.size()))
-                LevelShared::ClickOrder.emplace_back(track->Sphere_List[static_cast<std::size_t>(k)]);
+                csSphere::ClickOrder.emplace_back(track->Sphere_List[static_cast<std::size_t>(k)]);
     }
     Mine_list.emplace_back(mine);
     // The mines' tracks are the level's tracks: input scripts name spheres by track.
-    LevelShared::track_list.emplace_back(track);
+    LevelManager::track_list.emplace_back(track);
     minePos_.push_back(mine->transform().position());
     mineRot_.push_back(mine->transform().rotation());
     return true;
@@ -157,7 +157,7 @@ void csMineLevel::OnEnable() { LevelShared::dMineDestroyed.attach<&csMineLevel::
 void csMineLevel::OnDisable() { LevelShared::dMineDestroyed.detach<&csMineLevel::MineDestroyed>(this); }
 
 void csMineLevel::Update() {
-    const LevelManager* lm = LevelShared::instance.get();
+    const LevelManager* lm = LevelManager::instance.get();
     if (lm && lm->worp_on) {
         if (const GameObject* player = LevelShared::static_Player.get())
             if (auto* a = player->getComponent<platform::Animation>()) a->setEnabled(true);

@@ -3,8 +3,8 @@
 #include "effects/csPoerup_hit_fx.h"
 #include "level/LevelManager.h"
 #include "model/events.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 
@@ -42,7 +42,7 @@ void csPlayer::attachView() {
 bool csPlayer::routeMode() const {
     if (LevelShared::levelType() != 3) return false;
     // The warp-out hands the ship back to its clips (the mine level re-enables them).
-    const LevelManager* lm = LevelShared::instance.get();
+    const LevelManager* lm = LevelManager::instance.get();
     return !(lm && lm->worp_on);
 }
 

@@ -11,10 +11,10 @@
 // Timing: the clips are chosen in Update; the route step runs in LateUpdate, after the
 // mine level has set the frame's route in its Update, so the ship steers for the route of
 // this frame (what the pointer aims from is where the ship stood at the frame's start).
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix::platform {
 class Animation;

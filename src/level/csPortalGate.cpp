@@ -4,9 +4,9 @@
 
 #include "model/Level.h"
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

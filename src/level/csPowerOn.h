@@ -4,9 +4,9 @@
 // removes itself one second after it was made.
 //
 // Timing: moves in LateUpdate, after the frame's other updates.
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

@@ -4,10 +4,10 @@
 
 #include "input/csShoot.h"
 #include "model/LevelShared.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace quellix {
 

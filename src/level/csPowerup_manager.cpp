@@ -5,9 +5,9 @@
 #include "effects/csPointUI.h"
 #include "level/csPowerOn.h"
 #include "model/events.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/UIText.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

@@ -5,10 +5,10 @@
 
 #include "model/LevelShared.h"
 #include "model/_Color.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/UIText.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/csSphereShooting.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 
 namespace quellix {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/LevelShared.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix {
 

@@ -6,11 +6,11 @@
 #include "level/csShooting.h"
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace quellix {
 

@@ -6,8 +6,8 @@
 // Timing: the five are scheduled in Start and made by a routine.
 #include <array>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

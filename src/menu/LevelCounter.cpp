@@ -2,7 +2,7 @@
 
 #include "menu/csCluster.h"
 #include "menu/csLevel_ui.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -2,7 +2,7 @@
 // Numbers the map: its object's children are the clusters, in order, and the levels are
 // counted from 1 across them. Each cluster learns its first and last number, each
 // entry its own, and the cluster then refreshes its count and lock.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace quellix {
 

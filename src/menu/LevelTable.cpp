@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "model/Level.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace quellix {
 

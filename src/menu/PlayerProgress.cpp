@@ -1,9 +1,9 @@
 #include "menu/PlayerProgress.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix {
 

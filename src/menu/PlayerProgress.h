@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Clock.h"
-#include "platform/SystemClock.h"
+#include "platform/services/Clock.h"
+#include "platform/services/SystemClock.h"
 
 namespace quellix::platform {
 class Engine;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "menu/cEvents.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace quellix {
 

@@ -1,6 +1,6 @@
 #include "menu/csBadge.h"
 
-#include "platform/Animation.h"
+#include "platform/scene/Animation.h"
 
 namespace quellix {
 

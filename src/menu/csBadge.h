@@ -1,9 +1,9 @@
 #pragma once
 // The game's logo badge: hidden until told to come in, then it idles.
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix::platform {
 class Animation;

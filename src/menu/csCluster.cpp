@@ -2,12 +2,12 @@
 
 #include "menu/csMainMenu_2.h"
 #include "model/events.h"
-#include "platform/Animation.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIImage.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

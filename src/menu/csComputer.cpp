@@ -1,10 +1,10 @@
 #include "menu/csComputer.h"
 
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

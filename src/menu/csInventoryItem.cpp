@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

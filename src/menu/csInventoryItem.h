@@ -1,8 +1,8 @@
 #pragma once
 // One upgradable item: shows its upgrade level as a bar and the price of the next level.
 // Its level is kept under "pow_lvl_" + id; nothing in the game raises it yet.
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 namespace quellix::platform {
 class UIRect;

@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "menu/pick_level_curve_path.h"
-#include "platform/Animation.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/RenderWorld.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

@@ -1,10 +1,10 @@
 #pragma once
 // One sphere of the path-shaped level picker: it shows its level number, glides onto its
 // point of the picker's track, and a screen click on it loads the level scene.
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class UIText;

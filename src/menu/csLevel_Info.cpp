@@ -2,9 +2,9 @@
 
 #include "menu/csLevel_ui.h"
 #include "model/events.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

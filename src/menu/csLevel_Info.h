@@ -2,10 +2,10 @@
 // The level info panel: opens when a level entry is chosen, names the level and shows a
 // card for its level type and for each of its goals and hazards; closes half a second
 // after the menu asks it to, unless another level is chosen in between.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class UIText;

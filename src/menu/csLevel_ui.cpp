@@ -3,10 +3,10 @@
 #include "model/Level.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIImage.h"
-#include "platform/UIText.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

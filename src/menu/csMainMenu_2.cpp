@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "controls/csControler.h"
 #include "menu/PlayerProgress.h"
 #include "menu/csBadge.h"
 #include "menu/csCluster.h"
@@ -10,13 +9,13 @@
 #include "menu/csMenuTimers.h"
 #include "model/events.h"
 #include "model/_Color.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 
@@ -93,7 +92,7 @@ void csMainMenu_2::Start() {
 // --- frame step ---------------------------------------------------------------------------
 
 void csMainMenu_2::Update() {
-    if (MissingController_obj) MissingController_obj->setActive(Headset_Control && csControler::isMissingController);
+    if (MissingController_obj) MissingController_obj->setActive(Headset_Control && LevelShared::isMissingController);
 
     if (timers) {
         timers->PowerReturn();
@@ -127,7 +126,7 @@ void csMainMenu_2::handlePointer() {
     const platform::Input& in = e.input();
     platform::RaycastHit hit;
     if (Headset_Control) {
-        if (csControler::isMissingController || !Controler_obj) return;
+        if (LevelShared::isMissingController || !Controler_obj) return;
         const platform::Transform& t = Controler_obj->transform();
         const platform::Ray ray{t.position(), t.forward()};
         if (useHover && e.physics().raycast(ray, kRayLength, hit)) events::dHover.raise(hit.gameObject);

@@ -20,10 +20,10 @@
 
 #include "menu/LevelTable.h"
 #include "model/LevelShared.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class Animation;

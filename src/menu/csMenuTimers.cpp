@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "menu/PlayerProgress.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/UIText.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

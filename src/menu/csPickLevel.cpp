@@ -2,7 +2,7 @@
 
 #include "menu/csLevelSphere.h"
 #include "menu/pick_level_curve_path.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -1,7 +1,7 @@
 #include "menu/csShip.h"
 
 #include "model/events.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

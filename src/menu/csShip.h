@@ -2,10 +2,10 @@
 // The ship of the menu scene: it waits at home, flies to the cluster the player selects
 // and back when the cluster is left, and when a level starts it is given a far target
 // and accelerates off toward it.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

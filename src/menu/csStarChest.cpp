@@ -4,11 +4,11 @@
 
 #include "menu/PlayerProgress.h"
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix {
 

@@ -18,10 +18,10 @@
 // 1.5 + 0.5 + 3 x 1.25 s, the claim 2.5 s, both as routines of this component.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class Animation;

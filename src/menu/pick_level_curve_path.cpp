@@ -1,7 +1,7 @@
 #include "menu/pick_level_curve_path.h"
 
 #include "menu/csLevelSphere.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix {
 

@@ -3,9 +3,9 @@
 // picker's spheres stand on them in list order. Nothing in the menu starts the picker.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

@@ -1,6 +1,6 @@
 #include "model/Level.h"
 
-#include "platform/JsonRecord.h"
+#include "platform/core/JsonRecord.h"
 
 namespace quellix {
 

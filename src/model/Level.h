@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Log.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
 
 namespace quellix {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Transform.h"
+#include "platform/core/Color.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 
 namespace quellix {
 
@@ -21,12 +21,6 @@ using platform::Event;
 using platform::GameObject;
 using platform::Handle;
 
-class csSphere;
-class curve_path;
-class csPortalGate;
-class csShooting;
-class csMineLevel;
-class LevelManager;
 class Level;
 
 class LevelShared {
@@ -59,11 +53,7 @@ public:
     static inline Event<> dOpenPortalGate;
     static inline Event<> dClosePortalGate;
     static inline Event<GameObject* /*Mine*/> dMineDestroyed;
-    static inline Event<csSphere* /*sphere*/, float /*time*/> dDestrpySphere;
     static inline Event<float /*time*/> dAddSpheres;
-    static inline Event<int /*insert_index*/, curve_path* /*at_path*/, const std::string& /*type*/,
-                        platform::Color /*color*/, GameObject* /*origin*/>
-        dAddPowerup;
     static inline Event<int /*chapter*/> dComputer_Chapter;
     static inline Event<> dBtn_MisionComplete;
     static inline Event<> dBtn_MisionFail;
@@ -90,14 +80,11 @@ public:
     static inline bool infinite_power = true;
 
     // --- state of the running level ----------------------------------------------------
-    static inline Handle<LevelManager> instance, lm;
+    // (The handles to the running level's controllers and tracks live with LevelManager,
+    // in the level layer; the tutorial's click order with csSphere, and the events that
+    // name a sphere or a track with curve_path.)
     static inline Handle<Level> _Level;
-    static inline Handle<curve_path> _Path;
-    static inline Handle<csPortalGate> _Gate;
-    static inline Handle<csShooting> _Shooting;
-    static inline Handle<csMineLevel> _MineLevel;
     static inline Handle<GameObject> static_Player;
-    static inline std::vector<Handle<curve_path>> track_list;
 
     static inline bool start_level = false;
     static inline bool level_complete = false;
@@ -119,9 +106,6 @@ public:
     // The armed power-up, set by the power-up manager and read by the hit resolution:
     // empty, "Powerup_Explosion", "Powerup_Shock" or "Powerup_ColorShock".
     static inline std::string POWERUP;
-    // Tutorial: the spheres to click, in order, and the index of the next one.
-    static inline std::vector<Handle<csSphere>> ClickOrder;
-    static inline int Click_me_id = 0;
     // Shooting level: spheres destroyed by a matching hit (the shooting controller's count).
     static inline int ShootedSpheres = 0;
     // Meteor-belt level: its timeline has reached the warp-out (the star field stops
@@ -130,6 +114,9 @@ public:
     // The pointer input's pause flag (csClick::isPaused names it); kept here so the
     // spheres, which sit below the input layer, can ignore clicks while it is set.
     static inline bool isPaused = false;
+    // The controller pointer found no controller (csControler::isMissingController names
+    // it); kept here so the menu, which sits beside the controls, can show its notice.
+    static inline bool isMissingController = false;
 
     // The running level's definition, when a level scene is up (null in the menu).
     static Level* currentLevel();

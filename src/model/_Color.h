@@ -2,7 +2,7 @@
 // The game's palette, the id of each entry, and the rule by which two primaries mix.
 // Colors are stored and compared as RGBA values everywhere; ids only appear in level
 // data, random picks, the gun's cycle and goal definitions.
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 namespace quellix {
 

@@ -5,10 +5,10 @@
 // object is its own. Handlers run at once, inside the raise.
 #include <string>
 
-#include "platform/Color.h"
-#include "platform/Event.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
+#include "platform/core/Color.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 
 namespace quellix {
 

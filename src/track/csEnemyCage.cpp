@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 
 namespace quellix {

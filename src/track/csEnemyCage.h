@@ -11,9 +11,9 @@
 // is caged already. Every frame, after everything else has moved (LateUpdate), it flies
 // straight at its sphere and, once there, sits on it and marks it caged; the first
 // arrival closes it. It goes when its sphere goes.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix::platform {
 class AudioSource;

@@ -5,7 +5,7 @@
 
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
 

@@ -15,10 +15,10 @@
 // second later (held while the chain is still pulling spheres in) the first jelly whose
 // frame comes makes one new jelly on a free neighbour of its sphere, front first. A
 // sphere exploding from a destruction that broke a jelly cancels every pending spread.
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 
 namespace quellix {
 

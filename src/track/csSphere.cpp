@@ -8,11 +8,11 @@
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
 #include "track/curve_path.h"
 
 namespace quellix {
@@ -365,13 +365,13 @@ void csSphere::dClick(GameObject* _clicked, Color _color, const std::string& /*P
 
     if (LevelShared::Tutorial) {
         log.writeParts("Guide hit / ", inPowerup);
-        auto& order = LevelShared::ClickOrder;
-        if (LevelShared::Click_me_id < static_cast<int>(order.size())) {
-            if (order[static_cast<std::size_t>(LevelShared::Click_me_id)].get() != this) {
+        auto& order = csSphere::ClickOrder;
+        if (csSphere::Click_me_id < static_cast<int>(order.size())) {
+            if (order[static_cast<std::size_t>(csSphere::Click_me_id)].get() != this) {
                 log.write("not me");
                 return;
             }
-            ++LevelShared::Click_me_id;
+            ++csSphere::Click_me_id;
             log.write("its me");
         } else if (LevelShared::POWERUP == "Powerup_Explosion") {
             log.write("posledna");

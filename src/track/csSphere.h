@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class Collider;
@@ -70,6 +70,9 @@ public:
 
     // Shared by the shock discharges of ShockSameNear; sock_time restarts with every hit.
     static inline float sock_time = 0.f;
+    // Tutorial: the spheres to click, in order, and the index of the next one.
+    static inline std::vector<Handle<csSphere>> ClickOrder;
+    static inline int Click_me_id = 0;
     static inline std::vector<Handle<csSphere>> shockList;
 
     // --- operations -------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
 // The wave progress bar: the track resizes its rectangle to show how far the front of the
 // chain has come. Data only.
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/UIRect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/scene/UIRect.h"
 
 namespace quellix {
 

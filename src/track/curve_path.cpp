@@ -6,9 +6,9 @@
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
-#include "platform/UIRect.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/UIRect.h"
 #include "track/csEnemyCage.h"
 #include "track/csJelly.h"
 #include "track/csSphere.h"
@@ -80,8 +80,8 @@ void curve_path::OnEnable() {
     events::dHold.attach<&curve_path::onHold>(this);
     events::dHoldButton.attach<&curve_path::onHoldButton>(this);
     LevelShared::dAddSpheres.attach<&curve_path::actAddSpheres>(this);
-    LevelShared::dAddPowerup.attach<&curve_path::AddPowerup>(this);
-    LevelShared::dDestrpySphere.attach<&curve_path::DestroySingleBall>(this);
+    curve_path::dAddPowerup.attach<&curve_path::AddPowerup>(this);
+    curve_path::dDestrpySphere.attach<&curve_path::DestroySingleBall>(this);
 }
 
 void curve_path::OnDisable() {
@@ -92,8 +92,8 @@ void curve_path::OnDisable() {
     events::dHold.detach<&curve_path::onHold>(this);
     events::dHoldButton.detach<&curve_path::onHoldButton>(this);
     LevelShared::dAddSpheres.detach<&curve_path::actAddSpheres>(this);
-    LevelShared::dAddPowerup.detach<&curve_path::AddPowerup>(this);
-    LevelShared::dDestrpySphere.detach<&curve_path::DestroySingleBall>(this);
+    curve_path::dAddPowerup.detach<&curve_path::AddPowerup>(this);
+    curve_path::dDestrpySphere.detach<&curve_path::DestroySingleBall>(this);
 }
 
 void curve_path::OnDestroy() {

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace quellix::platform {
 class ParticleSystem;
@@ -39,6 +40,12 @@ class csSphere;
 
 class curve_path : public platform::Component {
 public:
+    // Aimed at the tracks (their one-line handlers below), raised by their neighbours.
+    static inline platform::Event<csSphere* /*sphere*/, float /*time*/> dDestrpySphere;
+    static inline platform::Event<int /*insert_index*/, curve_path* /*at_path*/, const std::string& /*type*/,
+                                  platform::Color /*color*/, GameObject* /*origin*/>
+        dAddPowerup;
+
     // --- geometry ---------------------------------------------------------------------
     int Path_Points_Count = 0;
     float path_length = 0.f;

@@ -10,10 +10,10 @@
 #include "content/TrackContent.h"
 #include "content/TrackShape.h"
 #include "effects/csShock.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
 #include "support/ChainScene.h"
 
 using namespace quellix;

@@ -13,13 +13,13 @@
 #include "content/PlanetContent.h"
 #include "content/PlayerShipContent.h"
 #include "content/UiKit.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderWorld.h"
-#include "platform/Renderer.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/core/Renderer.h"
+#include "platform/scene/UIImage.h"
 
 using namespace quellix;
 using namespace quellix::platform;

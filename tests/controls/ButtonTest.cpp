@@ -8,8 +8,8 @@
 #include "content/LevelItemContent.h"
 #include "controls/csButton.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/UIImage.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/UIImage.h"
 #include "support/TemplateCounter.h"
 
 using namespace quellix;

@@ -9,9 +9,9 @@
 #include "controls/csButtons.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/TempDir.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "support/TempDir.h"
 
 using namespace quellix;
 using namespace quellix::platform;

@@ -4,10 +4,10 @@
 
 #include "controls/csControler.h"
 #include "input/csClick.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/ScriptedInput.h"
-#include "platform/UIImage.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/scene/UIImage.h"
 #include "support/ChainScene.h"
 
 using namespace quellix;

@@ -4,12 +4,12 @@
 
 #include "effects/csAutoDestroy.h"
 #include "effects/csPointUI.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Rigidbody.h"
-#include "platform/SoundBank.h"
-#include "platform/UIText.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SoundBank.h"
+#include "platform/scene/UIText.h"
 
 using namespace quellix;
 using namespace quellix::platform;

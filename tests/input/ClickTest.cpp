@@ -5,9 +5,9 @@
 #include "controls/csControler.h"
 #include "input/csClick.h"
 #include "model/events.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/UIImage.h"
 #include "support/ChainScene.h"
 
 using namespace quellix;
@@ -205,7 +205,7 @@ TEST(PointerInput, InTheTutorialHitsChangeTheColorAndTheTouchpadDoesNot) {
     curve_path* t = rig.scene.straightTrack(60.f);
     t->speed = t->t_speed = 0.f;
     auto s = rig.scene.lay(t, {2, 3, 3}, 26.f);
-    LevelShared::ClickOrder = {s[0]};
+    csSphere::ClickOrder = {s[0]};
     rig.scene.frame();
     rig.scene.click(s[0], rig.click->cShoot);
     EXPECT_EQ(rig.click->cShoot, _Color::Plava);

@@ -2,13 +2,15 @@
 // often the scene that brings them is loaded.
 #include <gtest/gtest.h>
 
+#include "level/LevelManager.h"
 #include "input/csGun.h"
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
+#include "platform/scene/Animation.h"
+#include "platform/core/Engine.h"
 #include "support/LevelScene.h"
 #include "track/curve_path.h"
 
+using quellix::LevelManager;
 using quellix::LevelShared;
 
 namespace {
@@ -46,9 +48,9 @@ TEST(SingleHandlerEventsTest, NewestTrackOwnsSlowAndFreezeAcrossRetries) {
         EXPECT_EQ(LevelShared::dSlow.size(), 1u);
         EXPECT_EQ(LevelShared::dFreeze.size(), 1u);
     }
-    ASSERT_TRUE(LevelShared::_Path);
+    ASSERT_TRUE(LevelManager::_Path);
     LevelShared::dFreeze.raise();
-    EXPECT_TRUE(LevelShared::_Path->Freeze);
+    EXPECT_TRUE(LevelManager::_Path->Freeze);
 }
 
 }  // namespace

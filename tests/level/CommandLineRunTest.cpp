@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "level/csRing.h"
 #include "level/csRocket.h"
 #include "model/Level.h"
-#include "platform/UIText.h"
+#include "platform/scene/UIText.h"
 #include "support/LevelScene.h"
 #include "support/TemplateCounter.h"
 #include "track/csSphere.h"
@@ -71,13 +71,13 @@ TEST(GoalsTest, TheGoalListHoldsRocketGateAndRingsInThatOrder) {
     EXPECT_EQ(goal<csRing>(s, 2)->Color_id, kRed);
     EXPECT_FALSE(goal<csRing>(s, 2)->InCage);
     EXPECT_TRUE(goal<csRing>(s, 3)->InCage);
-    EXPECT_EQ(LevelShared::_Gate.get(), s.lm()->Portalgate->getComponent<csPortalGate>());
+    EXPECT_EQ(LevelManager::_Gate.get(), s.lm()->Portalgate->getComponent<csPortalGate>());
     EXPECT_EQ(goal<csRocket>(s, 0)->Target_Yellow, 15);
     EXPECT_FLOAT_EQ(goal<csRocket>(s, 0)->rocket_takeoff_time, 120.f);
     EXPECT_EQ(goal<csRocket>(s, 0)->target.get(), s.lm()->_Player.get());
 
     // The rings stand on their track points, looking along the track.
-    const auto& pts = LevelShared::_Path->points();
+    const auto& pts = LevelManager::_Path->points();
     csRing* a = goal<csRing>(s, 2);
     EXPECT_LT(glm::distance(a->transform().position(), pts[11]), 1e-4f);
     EXPECT_GT(glm::dot(a->transform().forward(), glm::normalize(pts[12] - pts[11])), 0.999f);
@@ -118,7 +118,7 @@ TEST(GoalsTest, AGateInColorModeLeavesTheOtherGoalsAndPlayGoesOn) {
     EXPECT_TRUE(gate->txtRed->activeSelf());
     EXPECT_FALSE(gate->txtYellow->activeSelf());
     ASSERT_TRUE(started(s));
-    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path->isInit; }, 4.f));
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path->isInit; }, 4.f));
     explodeMany(s.engine(), kYellow, 3);
     explodeMany(s.engine(), kRed, 2);
     s.run(0.1f);
@@ -134,10 +134,10 @@ TEST(GoalsTest, AGateInColorModeLeavesTheOtherGoalsAndPlayGoesOn) {
     EXPECT_FALSE(LevelShared::Win);
     // The gate paused the chain for its explosion; with a goal left the chain rolls on
     // and the pointer clicks again.
-    EXPECT_FALSE(LevelShared::_Path->PauseTrack);
-    const float before = LevelShared::_Path->Sphere_List.front()->position;
+    EXPECT_FALSE(LevelManager::_Path->PauseTrack);
+    const float before = LevelManager::_Path->Sphere_List.front()->position;
     s.run(1.f);
-    EXPECT_GT(LevelShared::_Path->Sphere_List.front()->position, before);
+    EXPECT_GT(LevelManager::_Path->Sphere_List.front()->position, before);
 }
 
 TEST(GoalsTest, AGateWhoseCountsAreAllZeroIsDoneAtTheFirstCheck) {
@@ -182,7 +182,7 @@ TEST(GoalsTest, ARingPlacedBeyondItsTrackSaysSoAndStandsOnTheLastPoint) {
     LevelScene s(level(R"("RingA_Place":500,"RingA_clr":1)"));
     ASSERT_EQ(rings(s).size(), 1u);
     EXPECT_TRUE(s.engine().log().contains("Ring place error! 500"));
-    const auto& pts = LevelShared::_Path->points();
+    const auto& pts = LevelManager::_Path->points();
     EXPECT_LT(glm::distance(rings(s)[0]->transform().position(), pts.back()), 1e-4f);
 }
 

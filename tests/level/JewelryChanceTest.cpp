@@ -9,8 +9,8 @@
 #include "level/csJewelry.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 
 using namespace quellix;
 using namespace quellix::platform;

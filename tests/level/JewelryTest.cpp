@@ -10,9 +10,9 @@
 #include "model/Level.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
+#include "platform/scene/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/TemplateCounter.h"
 
 using namespace quellix;

@@ -30,10 +30,10 @@ TEST(LevelFlowTest, StartCountsTheGameAndWaitsForTheLord) {
         return all;
     }();
     EXPECT_TRUE(s.engine().log().contains("actStartLevel()"));
-    ASSERT_TRUE(LevelShared::_Path);
-    EXPECT_FLOAT_EQ(LevelShared::_Path->track_speed, 0.25f);
+    ASSERT_TRUE(LevelManager::_Path);
+    EXPECT_FLOAT_EQ(LevelManager::_Path->track_speed, 0.25f);
     // The first wave comes at the first attempt, three seconds into play.
-    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path->isInit; }, 4.f));
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path->isInit; }, 4.f));
     EXPECT_TRUE(s.engine().log().contains("WAVE 1"));
 }
 
@@ -85,13 +85,13 @@ TEST(LevelFlowTest, LossRoadRetriesWithPowerAndLeavesWithout) {
 TEST(LevelFlowTest, ExtraMovesForJewelryAndDeclining) {
     LevelScene s(R"({"Level_type":1,"Level_Number":2,"Path_ID":3,"Amo":0,"use_Gate":true,"Gate_All":45})");
     s.store().setInt("jewelry", 150);
-    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path && LevelShared::_Path->ball_count > 0 &&
-                                       LevelShared::_Path->Sphere_List.back()->isApeared; },
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path && LevelManager::_Path->ball_count > 0 &&
+                                       LevelManager::_Path->Sphere_List.back()->isApeared; },
                            14.f));
     EXPECT_EQ(LevelShared::ShootLeft, 0);
     auto* lm = s.lm();
     // A click on a sphere with no moves left opens the offer one second later.
-    s.lm()->onClick(&LevelShared::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    s.lm()->onClick(&LevelManager::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
     s.run(0.9f);
     EXPECT_FALSE(lm->NoAmoWin);
     s.run(0.3f);
@@ -110,7 +110,7 @@ TEST(LevelFlowTest, ExtraMovesForJewelryAndDeclining) {
     // Out again, now too poor: paying does nothing, declining fast-forwards the chain.
     LevelShared::ShootCount = 5;
     s.run(0.1f);
-    s.lm()->onClick(&LevelShared::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    s.lm()->onClick(&LevelManager::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
     ASSERT_TRUE(s.runUntil([&] { return lm->NoAmoWin; }, 2.f));
     EXPECT_TRUE(LevelShared::noJewelry);
     s.run(0.6f);
@@ -122,7 +122,7 @@ TEST(LevelFlowTest, ExtraMovesForJewelryAndDeclining) {
     EXPECT_TRUE(s.engine().log().contains("NO SHOOTS"));
     s.run(2.1f);
     EXPECT_TRUE(LevelShared::Fast_Forward);
-    EXPECT_FLOAT_EQ(LevelShared::_Path->t_speed, 10.f);
+    EXPECT_FLOAT_EQ(LevelManager::_Path->t_speed, 10.f);
     // Every sphere that now arrives costs the whole shield.
     ASSERT_TRUE(s.runUntil([&] { return LevelShared::Lose; }, 60.f));
     EXPECT_EQ(lm->_Health, 0);

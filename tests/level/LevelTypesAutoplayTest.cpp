@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

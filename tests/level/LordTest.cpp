@@ -9,8 +9,8 @@
 
 #include "content/GoalContent.h"
 #include "level/csLord.h"
-#include "platform/Animation.h"
-#include "platform/AudioSource.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
 #include "support/LevelScene.h"
 #include "support/TemplateCounter.h"
 #include "track/csSphere.h"
@@ -123,11 +123,11 @@ TEST(LordTest, TheLordGetsCloseToItsPointAndHoldsThere) {
 
 TEST(LordTest, NoNewRoamingMoveOnceTheMovesHaveRunOut) {
     LevelScene s(trackLevel(3, R"(,"Amo":0)"));
-    ASSERT_TRUE(s.runUntil([] { return LevelShared::_Path && !LevelShared::_Path->Sphere_List.empty() &&
-                                       LevelShared::_Path->Sphere_List.back()->isApeared; },
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path && !LevelManager::_Path->Sphere_List.empty() &&
+                                       LevelManager::_Path->Sphere_List.back()->isApeared; },
                            12.f));
     // A click with no moves left opens the extra-moves window a second later.
-    s.lm()->onClick(&LevelShared::_Path->Sphere_List.back()->gameObject(), platform::Color(), "");
+    s.lm()->onClick(&LevelManager::_Path->Sphere_List.back()->gameObject(), platform::Color(), "");
     ASSERT_TRUE(s.runUntil([] { return LevelShared::noShots; }, 2.f));
     csLord* lord = lordOf(s);
     s.runUntil([&] { return lord->route_state == 0; }, 10.f);

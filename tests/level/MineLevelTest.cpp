@@ -3,7 +3,8 @@
 // after the last mine, and the tutorial played through the pointer.
 #include <gtest/gtest.h>
 
-#include "controls/PointerRig.h"
+#include "level/LevelManager.h"
+#include "autoplay/PointerRig.h"
 #include "input/csClick.h"
 #include "level/csMineLevel.h"
 #include "level/csPlayer.h"
@@ -18,6 +19,7 @@ using quellix::_Color;
 using quellix::csMineLevel;
 using quellix::csSphere;
 using quellix::curve_path;
+using quellix::LevelManager;
 using quellix::LevelShared;
 using quellix::platform::GameObject;
 using quellix::platform::Vec3;
@@ -61,7 +63,7 @@ TEST(MineLevel, LayoutTextBuildsItsMinesAndStopsAtABrokenOne) {
     };
     for (const Case& c : cases) {
         LevelScene s(mineLevel(c.layout, 15, 4), false);
-        const csMineLevel* m = LevelShared::_MineLevel.get();
+        const csMineLevel* m = LevelManager::_MineLevel.get();
         ASSERT_NE(m, nullptr) << c.layout;
         EXPECT_TRUE(LevelShared::start_level) << "a mine level plays at once";
         ASSERT_EQ(m->Mine_list.size(), c.mines.size()) << c.layout;
@@ -78,7 +80,7 @@ TEST(MineLevel, LayoutTextBuildsItsMinesAndStopsAtABrokenOne) {
             }
             EXPECT_FLOAT_EQ(trackOf(*m, i)->t_speed, 0.f) << "a mine's chain never rolls";
         }
-        ASSERT_EQ(LevelShared::track_list.size(), c.mines.size()) << "the mines' tracks are the level's tracks";
+        ASSERT_EQ(LevelManager::track_list.size(), c.mines.size()) << "the mines' tracks are the level's tracks";
         const std::string line = "Error : MineLevel mine " + std::to_string(c.mines.size() + 1);
         EXPECT_EQ(s.engine().log().contains(line), c.error) << c.layout;
     }
@@ -86,7 +88,7 @@ TEST(MineLevel, LayoutTextBuildsItsMinesAndStopsAtABrokenOne) {
 
 TEST(MineLevel, MinesLieInARowBeforeTheStartTurnedAboutTheVertical) {
     LevelScene s(mineLevel("1@1#2@2#3@3"), false);
-    const csMineLevel* m = LevelShared::_MineLevel.get();
+    const csMineLevel* m = LevelManager::_MineLevel.get();
     ASSERT_EQ(m->Mine_list.size(), 3u);
     const float z[3] = {-225.f, -150.f, -75.f};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -112,7 +114,7 @@ TEST(MineLevel, EveryMineHoldsTwentyFiveSpheresOnItsTrack) {
     std::string layout;
     for (int n = 1; n <= 9; ++n) layout += (n > 1 ? "#" : "") + std::to_string(n) + "@0,25";
     LevelScene s(mineLevel(layout), false);
-    const csMineLevel* m = LevelShared::_MineLevel.get();
+    const csMineLevel* m = LevelManager::_MineLevel.get();
     ASSERT_EQ(m->Mine_list.size(), 9u);
     s.run(4.f);
     for (std::size_t i = 0; i < 9; ++i) {
@@ -136,7 +138,7 @@ TEST(MineLevel, EveryMineHoldsTwentyFiveSpheresOnItsTrack) {
 
 TEST(MineLevel, ShipFliesMineToMineAndTheLevelIsWonAfterTheLast) {
     LevelScene s(mineLevel("3@1#2@2#4@3"), false);
-    csMineLevel* m = LevelShared::_MineLevel.get();
+    csMineLevel* m = LevelManager::_MineLevel.get();
     const GameObject* ship = LevelShared::static_Player.get();
     const GameObject* cam = s.engine().findByTag("MainCamera");
     ASSERT_TRUE(m && ship && cam);
@@ -183,14 +185,14 @@ TEST(MineLevel, TutorialIsPlayedInItsGuidedOrderAndStoresItsCompletion) {
     const std::string tutorial =
         R"({"Level_type":3,"Color_Range":3,"Amo":7,"planet":"mars","MineLevel":"3@3,1,2,1,3#6@2,1,1,4,2#9@1,5,4,2,1,1,5,6,4,5,3"})";
     LevelScene s(tutorial, false, true);
-    csMineLevel* m = LevelShared::_MineLevel.get();
+    csMineLevel* m = LevelManager::_MineLevel.get();
     auto* click = s.engine().findComponent<quellix::csClick>();
     const GameObject* ship = LevelShared::static_Player.get();
     ASSERT_TRUE(m && click && ship);
-    ASSERT_EQ(LevelShared::ClickOrder.size(), 6u);
+    ASSERT_EQ(csSphere::ClickOrder.size(), 6u);
     const int expected[6][2] = {{0, 2}, {1, 1}, {1, 2}, {2, 4}, {2, 3}, {2, 5}};
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(LevelShared::ClickOrder[static_cast<std::size_t>(k)].get(),
+        EXPECT_EQ(csSphere::ClickOrder[static_cast<std::size_t>(k)].get(),
                   trackOf(*m, static_cast<std::size_t>(expected[k][0]))
                       ->Sphere_List[static_cast<std::size_t>(expected[k][1])]);
     EXPECT_EQ(click->cShoot, _Color::Zolta);
@@ -226,7 +228,7 @@ TEST(MineLevel, TutorialIsPlayedInItsGuidedOrderAndStoresItsCompletion) {
     for (int k = 0; k < 6; ++k) {
         const int mine = expected[k][0];
         ASSERT_TRUE(s.runUntil([&] { return m->curent_mine == mine && atRest(mine); }, 15.f)) << "step " << k;
-        csSphere* next = LevelShared::ClickOrder[static_cast<std::size_t>(k)].get();
+        csSphere* next = csSphere::ClickOrder[static_cast<std::size_t>(k)].get();
         ASSERT_NE(next, nullptr);
         s.engine().runFrame(1.f / 72.f);  // the pointer moves on in the frame after a hit
         const GameObject* pointer = s.lm()->ClickMe_geo.get();
@@ -234,7 +236,7 @@ TEST(MineLevel, TutorialIsPlayedInItsGuidedOrderAndStoresItsCompletion) {
         EXPECT_NEAR(glm::distance(pointer->transform().position(), next->transform().position()), 1.5f, 0.2f) << "step " << k;
         EXPECT_EQ(click->cShoot, cycle[k % 3]) << "step " << k;
         shoot(next);
-        EXPECT_EQ(LevelShared::Click_me_id, k + 1);
+        EXPECT_EQ(csSphere::Click_me_id, k + 1);
         EXPECT_EQ(LevelShared::ShootCount, k + 1);
         EXPECT_EQ(click->cShoot, cycle[(k + 1) % 3]) << "the gun turns by itself after the hit";
     }

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "level/LevelManager.h"
 #include "effects/csPoerup_hit_fx.h"
 #include "level/csMineLevel.h"
 #include "level/csPlayer.h"
 #include "model/events.h"
-#include "platform/Animation.h"
+#include "platform/scene/Animation.h"
 #include "support/LevelScene.h"
 
+using quellix::LevelManager;
 using quellix::LevelShared;
 using quellix::platform::Animation;
 using quellix::platform::GameObject;
@@ -63,7 +65,7 @@ TEST(PlayerShip, DrivesThroughTheBeltAndFollowsTheRouteOfAMineLevel) {
     const Vec3 target(5.f, 6.f, -300.f);
     quellix::csPlayer::setRoute(target, quellix::platform::kIdentity);
     // The mine level sets its own route every frame; take it out of the way.
-    LevelShared::_MineLevel->setEnabled(false);
+    LevelManager::_MineLevel->setEnabled(false);
     EXPECT_FALSE(player->atPlace);
     ASSERT_TRUE(s.runUntil([&] { return player->atPlace; }, 10.f));
     EXPECT_LT(glm::distance(ship->transform().position(), target), 5.f);

@@ -8,9 +8,9 @@
 #include "input/csShoot.h"
 #include "level/csPowerUp.h"
 #include "model/LevelShared.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleSystem.h"
 
 using namespace quellix;
 using namespace quellix::platform;

@@ -10,10 +10,10 @@
 #include "level/csPowerup_manager.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/SoundBank.h"
-#include "platform/UIText.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/SoundBank.h"
+#include "platform/scene/UIText.h"
 #include "support/TemplateCounter.h"
 
 using namespace quellix;

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <set>
 
+#include "level/LevelManager.h"
 #include "level/csShooting.h"
 #include "level/csSphereShooting.h"
 #include "model/_Color.h"
 #include "model/events.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
 #include "support/ChainScene.h"
 #include "support/LevelScene.h"
 #include "track/csSphere.h"
@@ -20,6 +21,7 @@ using quellix::_Color;
 using quellix::csShooting;
 using quellix::csSphere;
 using quellix::csSphereShooting;
+using quellix::LevelManager;
 using quellix::LevelShared;
 using quellix::platform::Color;
 using quellix::platform::GameObject;
@@ -46,7 +48,7 @@ csSphere* firstSphere(LevelScene& s) {
 
 TEST(ShootingLevel, LaunchesPrimariesFromItsSpawnPointsAfterTheInterval) {
     LevelScene s(R"({"Level_type":2,"Level_Number":1,"ShtLvl_interval":1.5})", false);
-    csShooting* sh = LevelShared::_Shooting.get();
+    csShooting* sh = LevelManager::_Shooting.get();
     ASSERT_NE(sh, nullptr);
     EXPECT_FLOAT_EQ(sh->_interval, 1.5f);
     EXPECT_EQ(sh->origin_list.size(), 5u);
@@ -77,7 +79,7 @@ TEST(ShootingLevel, LaunchesPrimariesFromItsSpawnPointsAfterTheInterval) {
 
 TEST(ShootingLevel, WonByTwentyFiveMatchingHits) {
     LevelScene s(kShooting, false);
-    csShooting* sh = LevelShared::_Shooting.get();
+    csShooting* sh = LevelManager::_Shooting.get();
     ASSERT_NE(sh, nullptr);
     for (int n = 1; n <= csShooting::kGoal; ++n) {
         csSphere* f = firstSphere(s);
@@ -98,7 +100,7 @@ TEST(ShootingLevel, WonByTwentyFiveMatchingHits) {
 
 TEST(ShootingLevel, LostByTenArrivalsAndLaunchingStops) {
     LevelScene s(kShooting, false);
-    csShooting* sh = LevelShared::_Shooting.get();
+    csShooting* sh = LevelManager::_Shooting.get();
     ASSERT_TRUE(s.runUntil([] { return LevelShared::Lose; }, 60.f));
     EXPECT_EQ(s.lm()->_Health, 0);
     EXPECT_EQ(s.engine().log().count("damage 100"), 10u) << "ten arrivals of 100 empty 1000";

@@ -13,7 +13,7 @@
 
 #include "menu/LevelTable.h"
 #include "model/Level.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 using quellix::Level;
 using quellix::LevelTable;

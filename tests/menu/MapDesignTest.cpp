@@ -9,7 +9,7 @@
 #include "menu/LevelTable.h"
 #include "menu/csLevel_ui.h"
 #include "model/Level.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace quellix::testing {
 namespace {

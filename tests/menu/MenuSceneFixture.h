@@ -11,17 +11,17 @@
 
 #include "content/LevelItemContent.h"
 #include "content/MenuSceneContent.h"
-#include "controls/PointerRig.h"
+#include "autoplay/PointerRig.h"
 #include "controls/csControler.h"
 #include "menu/csCluster.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csMainMenu_2.h"
 #include "model/LevelShared.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
-#include "platform/ScriptedInput.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ManualClock.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/core/Services.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix::testing {
 

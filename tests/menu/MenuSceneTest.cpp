@@ -5,9 +5,9 @@
 
 #include "menu/LevelTable.h"
 #include "menu/csLevel_ui.h"
-#include "platform/Collider.h"
-#include "platform/UIImage.h"
-#include "platform/UIText.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIText.h"
 
 namespace quellix::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include "menu/PlayerProgress.h"
 #include "menu/csMenuTimers.h"
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/ManualClock.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/services/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ManualClock.h"
+#include "platform/core/Services.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIText.h"
 
 using quellix::LevelShared;
 using quellix::PlayerProgress;

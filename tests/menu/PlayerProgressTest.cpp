@@ -6,11 +6,11 @@
 #include <string>
 
 #include "menu/PlayerProgress.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/ManualClock.h"
-#include "platform/SettingsStore.h"
-#include "platform/TempDir.h"
+#include "platform/services/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/services/ManualClock.h"
+#include "platform/services/SettingsStore.h"
+#include "support/TempDir.h"
 
 using quellix::PlayerProgress;
 using quellix::platform::Clock;

@@ -8,12 +8,12 @@
 
 #include "menu/csStarChest.h"
 #include "model/LevelShared.h"
-#include "platform/Animation.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/SettingsStore.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/scene/Animation.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/UIText.h"
 
 using quellix::LevelShared;
 using quellix::csStarChest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Level.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 using quellix::Level;
 

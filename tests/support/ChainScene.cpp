@@ -45,8 +45,8 @@ void ChainScene::resetShared() {
     LevelShared::ChainIndex = 0;
     LevelShared::ChainColor = platform::Color();
     LevelShared::POWERUP.clear();
-    LevelShared::ClickOrder.clear();
-    LevelShared::Click_me_id = 0;
+    csSphere::ClickOrder.clear();
+    csSphere::Click_me_id = 0;
     LevelShared::ShootedSpheres = 0;
     LevelShared::Tutorial = false;
     LevelShared::isPaused = false;

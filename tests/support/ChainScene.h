@@ -11,8 +11,8 @@
 #include "model/Level.h"
 #include "model/LevelShared.h"
 #include "model/_Color.h"
-#include "platform/Engine.h"
-#include "platform/ScriptedInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
 

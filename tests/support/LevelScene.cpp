@@ -2,7 +2,7 @@
 
 #include "content/GameContent.h"
 #include "content/GameSceneContent.h"
-#include "controls/PointerRig.h"
+#include "autoplay/PointerRig.h"
 #include "support/ChainScene.h"
 
 namespace quellix::testing {
@@ -12,7 +12,7 @@ namespace {
 // controller's, as it was made later).
 struct HeldGoal : platform::Component {
     void Start() override {
-        if (LevelManager* lm = LevelShared::instance.get()) lm->target_list.push_back(&gameObject());
+        if (LevelManager* lm = LevelManager::instance.get()) lm->target_list.push_back(&gameObject());
     }
 };
 }  // namespace

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "level/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/ScriptedInput.h"
-#include "platform/SettingsStore.h"
-#include "platform/TempDir.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/services/SettingsStore.h"
+#include "support/TempDir.h"
 
 namespace quellix::testing {
 
@@ -27,7 +27,7 @@ public:
     platform::Engine& engine() { return *engine_; }
     platform::SettingsStore& store() { return store_; }
     platform::ScriptedInput input;
-    LevelManager* lm() const { return LevelShared::instance.get(); }
+    LevelManager* lm() const { return LevelManager::instance.get(); }
 
     void run(float seconds, float dt = 1.f / 72.f);
     // Runs until the predicate holds or the time is up; true when it held.

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DesktopBackend.h"
-#include "platform/GlRenderer.h"
-#include "platform/Math.h"
-#include "platform/WindowOptions.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/core/Math.h"
+#include "platform/desktop/WindowOptions.h"
 
 namespace quellix::testing {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GoalContent.h"
-#include "platform/AudioSource.h"
+#include "platform/scene/AudioSource.h"
 #include "support/ChainScene.h"
 #include "support/TemplateCounter.h"
 #include "track/csEnemyCage.h"

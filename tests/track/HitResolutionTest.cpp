@@ -275,7 +275,7 @@ TEST(HitResolution, DyingSphereIsNoLongerATarget) {
 TEST(HitResolution, TutorialAcceptsOnlyTheNextSphereOfTheClickOrder) {
     StillChain c({1, 2, 3, 1});
     LevelShared::Tutorial = true;
-    LevelShared::ClickOrder = {c.spheres[2], c.spheres[0]};
+    csSphere::ClickOrder = {c.spheres[2], c.spheres[0]};
     LevelShared::POWERUP = "Powerup_Shock";
 
     c.scene.click(c.spheres[0], _Color::Crvena);  // not its turn yet
@@ -286,13 +286,13 @@ TEST(HitResolution, TutorialAcceptsOnlyTheNextSphereOfTheClickOrder) {
 
     LevelShared::POWERUP.clear();
     c.scene.click(c.spheres[2], _Color::Plava);
-    EXPECT_EQ(LevelShared::Click_me_id, 1);
+    EXPECT_EQ(csSphere::Click_me_id, 1);
     EXPECT_TRUE(c.scene.engine.log().contains("its me"));
     EXPECT_EQ(ChainScene::colorIds(c.track), (std::vector<int>{1, 2, 1}));
     c.scene.run(0.5f);
 
     c.scene.click(c.spheres[0], _Color::Crvena);
-    EXPECT_EQ(LevelShared::Click_me_id, 2);
+    EXPECT_EQ(csSphere::Click_me_id, 2);
     EXPECT_EQ(ChainScene::colorIds(c.track), (std::vector<int>{2, 1}));
     c.scene.run(0.5f);
 

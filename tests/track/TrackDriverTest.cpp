@@ -4,7 +4,7 @@
 
 #include "input/csClick.h"
 #include "model/events.h"
-#include "platform/UIRect.h"
+#include "platform/scene/UIRect.h"
 #include "support/ChainScene.h"
 #include "track/csWave_UI_Progress.h"
 
@@ -428,10 +428,10 @@ TEST(TrackAdditions, PowerupOutsideTheChainIsRefusedWithALogLine) {
     scene.lay(t, {1, 2}, 30.f);
     t->InitFeed = true;
     LevelShared::start_level = true;
-    LevelShared::dAddPowerup.raise(7, t, "Powerup_Shock", _Color::Plava, nullptr);
+    curve_path::dAddPowerup.raise(7, t, "Powerup_Shock", _Color::Plava, nullptr);
     EXPECT_EQ(t->Sphere_List.size(), 2u);
     EXPECT_TRUE(scene.engine.log().contains("AddPowerup: no sphere at index 7"));
-    LevelShared::dAddPowerup.raise(1, t, "SphereGeo", _Color::Plava, nullptr);
+    curve_path::dAddPowerup.raise(1, t, "SphereGeo", _Color::Plava, nullptr);
     ASSERT_EQ(t->Sphere_List.size(), 3u);
     EXPECT_EQ(ChainScene::colorIds(t), (std::vector<int>{1, 3, 2}));
     EXPECT_TRUE(scene.engine.log().contains("ADD POWERUP1 - SphereGeo"));

@@ -1,7 +1,0 @@
-#include "platform/ManualClock.h"
-
-namespace quellix::platform {
-
-void ManualClock::advance(long long seconds) { now_ = LocalDateTime::fromSeconds(now_.toSeconds() + seconds); }
-
-}  // namespace quellix::platform

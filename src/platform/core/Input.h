@@ -1,0 +1,71 @@
+#pragma once
+// The input the game reads, filled once per frame (first step of the frame) by the
+// active input sources: the VR input service and the desktop devices. "Pressed" and
+// "released" hold for exactly the frame in which the change was seen.
+#include <array>
+#include <bitset>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace quellix::platform {
+
+enum class Hand { Right, Left };
+
+struct VrControllerState {
+    bool connected = false;
+    bool triggerHeld = false, triggerPressed = false;
+    bool touchpadHeld = false, touchpadPressed = false;
+    bool backPressed = false;
+    Hand dominantHand = Hand::Right;
+    // Pose of the primary controller relative to the player's tracking origin.
+    Vec3 localPosition{0.25f, -0.3f, 0.3f};
+    Quat localRotation{1.f, 0.f, 0.f, 0.f};
+    Quat leftRotation{1.f, 0.f, 0.f, 0.f};
+    Quat rightRotation{1.f, 0.f, 0.f, 0.f};
+    std::string controllerType;  // empty when none is connected
+};
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+struct DesktopState {
+    bool present = false;  // a window with pointer and keyboard exists
+    Vec2 mousePosition{0.f};  // pixels, origin top left
+    Vec2 viewportSize{1280.f, 720.f};
+    std::array<bool, 3> buttonHeld{}, buttonPressed{}, buttonReleased{};
+    float scroll = 0.f;
+    bool backPressed = false;       // Escape
+    bool fullscreenToggled = false; // F11
+    bool quitRequested = false;     // window closed
+    // Named virtual buttons the game asks for ("Fire1", "ColorNext", ...).
+    bool virtualHeld(const std::string& name) const;
+    bool virtualPressed(const std::string& name) const;
+    std::array<bool, 8> virtualButtonsHeld{}, virtualButtonsPressed{};
+
+    // Keyboard, by key code: lowercase ASCII for keys that have one ('a', '7', ' ',
+    // '\r' Enter, '\t', '\b' Backspace, 27 Escape) and the kKey codes for the rest.
+    static constexpr int kKeyUp = 128, kKeyDown = 129, kKeyLeft = 130, kKeyRight = 131, kKeyShift = 132,
+                         kKeyCtrl = 133, kKeyAlt = 134, kKeyF1 = 140;  // F1..F12 = kKeyF1 + 0..11
+    static constexpr int kKeyCount = 160;
+    std::bitset<kKeyCount> keysHeld, keysPressed;
+    bool keyHeld(int key) const { return key >= 0 && key < kKeyCount && keysHeld[static_cast<std::size_t>(key)]; }
+    bool keyPressed(int key) const { return key >= 0 && key < kKeyCount && keysPressed[static_cast<std::size_t>(key)]; }
+};
+
+struct Input {
+    VrControllerState vr;
+    DesktopState desktop;
+
+    // Clears the one-frame flags; sources then add what they saw this frame.
+    void beginFrame();
+};
+
+// Something that fills Input once a frame: the desktop window, an OpenXR session, a
+// script in tests and headless runs.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void poll(Input& input, double time) = 0;
+};
+
+}  // namespace quellix::platform
