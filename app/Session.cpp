@@ -141,7 +141,7 @@ void Session::observe() {
     if (LevelShared::Win) outcome_.result = "win";
     else if (LevelShared::Lose) outcome_.result = "lose";
     // The bonus level cannot be lost: it is won once its timeline reaches the warp-out.
-    else if (LevelShared::levelType() == 4 && LevelShared::MeteorBeltComplete) outcome_.result = "win";
+    else if (LevelShared::levelType() == LevelType::MeteorBelt && LevelShared::MeteorBeltComplete) outcome_.result = "win";
 }
 
 bool Session::frame(float dt) {

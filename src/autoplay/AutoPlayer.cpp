@@ -621,7 +621,7 @@ void AutoPlayer::think(LevelManager& lm) {
         pressButton(s && s->getInt("jewelry") >= 100 ? "btn_PayJewelry" : "btn_CloseExtraAmo");
         return;
     }
-    if (LevelShared::levelType() == 4) {
+    if (LevelShared::levelType() == LevelType::MeteorBelt) {
         thinkBelt(now);
         return;
     }
@@ -671,9 +671,9 @@ void AutoPlayer::think(LevelManager& lm) {
         }
         return;
     }
-    const int type = LevelShared::levelType();
-    plan_ = type == 2 ? chooseFlying() : type == 3 ? chooseMine() : choose();
-    if (type == 1 && plan_.gain == 0 && shouldPull()) {
+    const LevelType type = LevelShared::levelType();
+    plan_ = type == LevelType::Shooting ? chooseFlying() : type == LevelType::Mine ? chooseMine() : choose();
+    if (type == LevelType::Track && plan_.gain == 0 && shouldPull()) {
         // Hold the chain-pull rather than spend a move that meets no goal.
         plan_ = Plan{};
         if (!pulling_) pointer_.holdTouchpad(true);

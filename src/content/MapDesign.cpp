@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "model/LevelRules.h"
 #include "platform/core/Log.h"
 
 namespace quellix {
@@ -11,9 +12,6 @@ namespace quellix {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr std::string_view kPlanets[] = {"jupiter", "mars", "mercury", "moon", "neptun",
-                                         "saturn",  "sun",  "uranus",  "venus"};
 
 // "None", "L1" … "Ln" as 0 … n; -1 for anything else.
 int levelStep(const json& v, int max) {
@@ -53,10 +51,10 @@ public:
                         "; the entry keeps its default");
         ok = false;
     }
-    bool intIn(const json& v, const std::string& key, int lo, int hi, int& out) {
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
+    bool intIn(const json& v, const std::string& key, LevelRules::Range range, int& out) {
+        if (!v.is_number_integer() || v.get<long long>() < range.lo || v.get<long long>() > range.hi) {
             log_.writeParts("Map design ", source_, " level ", index_ + 1, ": \"", key, "\" must be a whole number from ",
-                            lo, " to ", hi, "; the entry keeps its default");
+                            range.lo, " to ", range.hi, "; the entry keeps its default");
             ok = false;
             return false;
         }
@@ -86,9 +84,9 @@ void readLevel(const json& j, const std::string& source, int index, MapDesign::L
     }
     static const char* kRingKeys[5] = {"_ring_A", "_ring_B", "_ring_C", "_ring_D", "_ring_E"};
     for (const auto& [key, v] : j.items()) {
-        if (key == "Level_Type") r.intIn(v, key, 1, 4, lv.Level_Type);
-        else if (key == "Color_Range") r.intIn(v, key, 3, 6, lv.Color_Range);
-        else if (key == "Path_ID") r.intIn(v, key, 1, 7, lv.Path_ID);
+        if (key == "Level_Type") r.intIn(v, key, LevelRules::kLevelTypes, lv.Level_Type);
+        else if (key == "Color_Range") r.intIn(v, key, LevelRules::kColorRange, lv.Color_Range);
+        else if (key == "Path_ID") r.intIn(v, key, LevelRules::kPathIds, lv.Path_ID);
         else if (key == "_shoot_level") {
             const int s = levelStep(v, 7);
             if (s < 0) r.bad(key, "must be \"None\" or \"L1\" to \"L7\"");
@@ -102,10 +100,7 @@ void readLevel(const json& j, const std::string& source, int index, MapDesign::L
         else if (key == "useCage") r.flag(v, key, lv.useCage);
         else if (key == "useTglCage") r.flag(v, key, lv.useTglCage);
         else if (key == "Planet") {
-            bool known = false;
-            if (v.is_string())
-                for (std::string_view p : kPlanets) known = known || v.get<std::string>() == p;
-            if (!known) r.bad(key, "must name one of the nine planets");
+            if (!v.is_string() || !LevelRules::validPlanet(v.get<std::string>())) r.bad(key, "must name one of the nine planets");
             else lv.planet = v.get<std::string>();
         } else if (key == "MineLevel_list") {
             bool good = v.is_array() && v.size() >= 3 && v.size() <= 7;
@@ -131,12 +126,13 @@ void readLevel(const json& j, const std::string& source, int index, MapDesign::L
         }
     }
     // A design the level scene could not play is reported, not silently shipped.
-    if (lv.Level_Type == 1) {
+    const LevelType type = LevelRules::typeOf(lv.Level_Type);
+    if (type == LevelType::Track) {
         bool goal = lv._gate != csLevel_ui::Gate::None || lv._rocket != csLevel_ui::Rocket::None;
         for (auto ring : lv.rings) goal = goal || ring != csLevel_ui::Ring::None;
         if (!goal) r.bad("Level_Type", "is a track level without a goal (gate, rocket or ring)");
     }
-    if (lv.Level_Type == 3 && lv.MineLevel_list.empty()) r.bad("MineLevel_list", "is missing for a mine level");
+    if (type == LevelType::Mine && lv.MineLevel_list.empty()) r.bad("MineLevel_list", "is missing for a mine level");
     allOk = allOk && r.ok;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/TrackShape.h"
+#include "model/LevelRules.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
@@ -71,7 +72,7 @@ void TrackContent::registerAll(Engine& engine, const std::string& pathDir) {
             engine.log().write("Track shape error: " + error);
             continue;
         }
-        registerTrack(engine, "paths/Path_" + std::to_string(n), shape);
+        registerTrack(engine, LevelRules::pathTemplate(n), shape);
     }
 
     engine.templates().add("Path_Visualise", [](Engine& e) {

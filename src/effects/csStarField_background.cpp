@@ -7,7 +7,7 @@
 namespace quellix {
 
 void csStarField_background::LateUpdate() {
-    if (LevelShared::levelType() != 4 || LevelShared::MeteorBeltComplete) return;
+    if (LevelShared::levelType() != LevelType::MeteorBelt || LevelShared::MeteorBeltComplete) return;
     if (const GameObject* player = LevelShared::static_Player.get()) transform().setPosition(player->transform().position());
 }
 

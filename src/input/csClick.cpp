@@ -36,8 +36,8 @@ void csClick::Start() {
 
 Color csClick::Pick_color() {
     Color_id += 1;
-    const int type = LevelShared::levelType();
-    if (type == 1 || type == 2 || type == 3) {
+    const LevelType type = LevelShared::levelType();
+    if (type == LevelType::Track || type == LevelType::Shooting || type == LevelType::Mine) {
         if (Color_id > 3) Color_id = 1;
         return _Color::GetByID(Color_id);
     }

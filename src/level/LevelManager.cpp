@@ -16,6 +16,7 @@
 #include "level/csShooting.h"
 #include "model/_Color.h"
 #include "model/Level.h"
+#include "model/LevelRules.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/Engine.h"
@@ -148,8 +149,9 @@ void LevelManager::LoadLevel_v2() {
     auto* settings = engine().settings();
     if (!infinitePower() && settings) settings->setInt("power", std::max(0, settings->getInt("power") - 1));
 
-    if (level->Level_type == 1) {
-        GameObject* pathObj = engine().instantiate("paths/Path_" + std::to_string(level->Path_ID));
+    if (level->type() == LevelType::Track) {
+        const std::string pathName = LevelRules::pathTemplate(engine().templates(), level->Path_ID);
+        GameObject* pathObj = pathName.empty() ? nullptr : engine().instantiate(pathName);
         curve_path* path = pathObj ? pathObj->getComponent<curve_path>() : nullptr;
         if (!path) {
             log.write("Path_ID error! " + std::to_string(level->Path_ID));
@@ -167,22 +169,22 @@ void LevelManager::LoadLevel_v2() {
     useJelly = level->useJelly;
     if (useMeteor) engine().instantiate("asteroid_belt");
 
-    if (level->Level_type == 2) buildShootingLevel(*level);
-    if (level->Level_type == 3) buildMineLevel();
-    if (level->Level_type == 4) buildMeteorBeltLevel();
+    if (level->type() == LevelType::Shooting) buildShootingLevel(*level);
+    if (level->type() == LevelType::Mine) buildMineLevel();
+    if (level->type() == LevelType::MeteorBelt) buildMeteorBeltLevel();
 
     if (!level->planet.empty()) engine().instantiate("planets/" + level->planet);
     makeWarp();
 
-    if ((level->Level_type == 1 || level->Level_type == 2) && _Lord) {
+    if ((level->type() == LevelType::Track || level->type() == LevelType::Shooting) && _Lord) {
         _Lord->gameObject().setActive(true);
         if (level->Level_Number == 1) _Lord->Arive(1);
         else if (level->Level_Number >= 2) _Lord->Arive(2);
         else log.write("Level_Number " + std::to_string(level->Level_Number) + ": no entrance, the level waits");
     }
-    if (level->Level_type == 3) start_level = true;
+    if (level->type() == LevelType::Mine) start_level = true;
     arived = true;
-    if (level->Level_type == 1 || level->Level_type == 2) play(_Player, "player_arive");
+    if (level->type() == LevelType::Track || level->type() == LevelType::Shooting) play(_Player, "player_arive");
     startRoutine(crt_FadeOutScreen());
     startRoutine(crt_ComputerIntro());
 }
@@ -207,9 +209,9 @@ Routine LevelManager::crt_FadeOutScreen() {
 
 Routine LevelManager::crt_ComputerIntro() {
     co_await wait(0.5f);
-    const int type = levelType();
-    if (type == 3 && !dComputer_Chapter.empty()) dComputer_Chapter.raise(7);
-    if (type == 4 && !dComputer_Chapter.empty()) dComputer_Chapter.raise(6);
+    const LevelType type = levelType();
+    if (type == LevelType::Mine && !dComputer_Chapter.empty()) dComputer_Chapter.raise(7);
+    if (type == LevelType::MeteorBelt && !dComputer_Chapter.empty()) dComputer_Chapter.raise(6);
 }
 
 void LevelManager::StartLevel() {
@@ -220,7 +222,7 @@ void LevelManager::StartLevel() {
 void LevelManager::actStartLevel() {
     engine().log().write("actStartLevel()");
     const Level* level = _Level.get();
-    if (!level || level->Level_type != 1) return;
+    if (!level || level->type() != LevelType::Track) return;
     if (level->use_Gate && GateInfo_obj) {
         show(GateInfo_obj, true);
         play(GateInfo_obj, "GateInfo_in");
@@ -279,7 +281,7 @@ void LevelManager::Update() {
     const Level* level = _Level.get();
     if (!level) return;
     const float dt = engine().time().deltaTime();
-    const int type = level->Level_type;
+    const LevelType type = level->type();
 
     // 1. health display
     if (Health_bar && !Health_bar_images.empty()) {
@@ -288,7 +290,7 @@ void LevelManager::Update() {
         if (auto* img = Health_bar->getComponent<platform::UIImage>()) img->setTexture(Health_bar_images[i]);
     }
     // 2. waves
-    if (type == 1) PlayLevel();
+    if (type == LevelType::Track) PlayLevel();
     // 3. tutorial pointer
     updateTutorialPointer();
     // 4. idle
@@ -296,11 +298,11 @@ void LevelManager::Update() {
     // 5.-7. stars and star bar
     updateStars();
     // 8. goals
-    if (type == 1 && target_list.empty()) {
+    if (type == LevelType::Track && target_list.empty()) {
         level_complete = true;
         Win = true;
     }
-    if (type == 2 || type == 3) checkControllerComplete(type);
+    if (type == LevelType::Shooting || type == LevelType::Mine) checkControllerComplete(type);
     // 9. health
     if (_Health < 1 && !Dead) {
         engine().log().write("NO HEALTH");
@@ -311,10 +313,10 @@ void LevelManager::Update() {
     // 10. outcome: a win in the same frame as a loss wins
     if (Win && !triger_WinAct) {
         triger_WinAct = true;
-        startRoutine(type == 3 ? crt_WinAct_MineLevel() : crt_WinAct());
+        startRoutine(type == LevelType::Mine ? crt_WinAct_MineLevel() : crt_WinAct());
     } else if (Lose && !Win && !triger_LoseAct) {
         triger_LoseAct = true;
-        if (type == 3) {
+        if (type == LevelType::Mine) {
             MissionFail_Win = true;
             show(MissionFailed_obj, true);
             if (Animation* a = anim(MissionFailed_obj)) a->play();
@@ -323,7 +325,7 @@ void LevelManager::Update() {
         }
     }
     // 11. moves
-    if (type == 1 || type == 2 || type == 3) updateMoves();
+    if (type == LevelType::Track || type == LevelType::Shooting || type == LevelType::Mine) updateMoves();
     // 12. time limit
     if (!level_complete && HaveTarget_Time) {
         _Time -= dt;
@@ -378,7 +380,7 @@ void LevelManager::updateStars() {
             }
         }
     }
-    if (level->Level_type == 2 || level->Level_type == 4) {
+    if (level->type() == LevelType::Shooting || level->type() == LevelType::MeteorBelt) {
         StarsColected = 3;
         show(Ui_Stars_GRP, false);
     }
@@ -395,7 +397,7 @@ void LevelManager::updateMoves() {
     Level* level = _Level.get();
     ShootLeft = std::clamp(level->Amo + level->ExtraAmo - ShootCount, 0, 999);
     setText(txtShootsLeft, std::to_string(ShootLeft));
-    if (level->Level_type == 1 && ShootLeft == 5 && !moveWarning) {
+    if (level->type() == LevelType::Track && ShootLeft == 5 && !moveWarning) {
         moveWarning = true;
         if (Animation* a = anim(ShootBtn)) {
             a->stop();
@@ -469,8 +471,8 @@ void LevelManager::onClick(GameObject* clicked, platform::Color, const std::stri
     engine().log().writeParts(clicked->tag(), " / ", ShootLeft, " / ", flag(haveAtraction), " / ", flag(noShots),
                               " / ", flag(level_complete));
     if (clicked->tag() == "ball" && ShootLeft <= 0 && !haveAtraction && !noShots && !level_complete) {
-        const int type = levelType();
-        if (type == 1 || type == 3) {
+        const LevelType type = levelType();
+        if (type == LevelType::Track || type == LevelType::Mine) {
             engine().log().writeParts("crt_NoAmo() Tutorial: ", flag(Tutorial));
             startRoutine(crt_NoAmo());
         }
@@ -542,9 +544,9 @@ Routine LevelManager::crt_NoShoots() {
     NoAmoWin = false;
     co_await wait(2.f);
     if (!dResume.empty()) dResume.raise();
-    const int type = levelType();
-    if (type == 1 && !dFastForward.empty()) dFastForward.raise(10.f);
-    if (type == 3) Lose = true;
+    const LevelType type = levelType();
+    if (type == LevelType::Track && !dFastForward.empty()) dFastForward.raise(10.f);
+    if (type == LevelType::Mine) Lose = true;
 }
 
 // --- score, goals, damage ----------------------------------------------------------------
@@ -580,7 +582,7 @@ Routine LevelManager::crt_DestroyTarget(Handle<GameObject> target, bool pause) {
 }
 
 void LevelManager::TakeDamage(int damage, bool) {
-    if (levelType() == 3) return;
+    if (levelType() == LevelType::Mine) return;
     engine().log().writeParts("damage ", damage);
     if (Animation* a = anim(_Player)) a->crossFade("player_hitted", 0.5f);
     if (!Fast_Forward && _Player) engine().instantiate("shock", _Player->transform().position());
@@ -883,13 +885,13 @@ void LevelManager::buildMeteorBeltLevel() {
     belt->startRoutine(belt->crt_MeteorBelt_level());
 }
 
-void LevelManager::checkControllerComplete(int type) {
-    const bool complete = (type == 2 && _Shooting && _Shooting->LevelComplete) ||
-                          (type == 3 && _MineLevel && _MineLevel->LevelComplete);
+void LevelManager::checkControllerComplete(LevelType type) {
+    const bool complete = (type == LevelType::Shooting && _Shooting && _Shooting->LevelComplete) ||
+                          (type == LevelType::Mine && _MineLevel && _MineLevel->LevelComplete);
     if (!complete) return;
     level_complete = true;
     Win = true;
-    if (type == 3 && Tutorial) {
+    if (type == LevelType::Mine && Tutorial) {
         StarsColected = -1;
         Tutorial = false;
         if (auto* s = engine().settings()) s->setInt("tutorial", 1);

@@ -142,7 +142,7 @@ private:
     void buildShootingLevel(const Level& level);
     void buildMineLevel();
     void buildMeteorBeltLevel();
-    void checkControllerComplete(int type);
+    void checkControllerComplete(LevelType type);
     void countForGoals(const platform::Color& color);
     void spawnHazardMeteor(const platform::Vec3& at);
     int sideOffset();

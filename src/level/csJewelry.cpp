@@ -37,7 +37,7 @@ void csJewelry::Start() {
     auto& rnd = engine().random();
     const Vec3 pos = transform().position();
     const Vec3 cam = cameraPosition();
-    if (LevelShared::levelType() == 4) {
+    if (LevelShared::levelType() == LevelType::MeteorBelt) {
         // The meteor belt flies past fast: jewels are big and thrown away from the view
         // so they stream by instead of dropping out of sight.
         t_scale = 10.f;

@@ -32,15 +32,15 @@ void csPlayer::attachView() {
     // The level's definition is read when the level controller starts, which may be after
     // this component started: the first frame decides.
     viewChecked_ = true;
-    const int type = LevelShared::levelType();
-    if ((type != 3 && type != 4) || !view) return;
+    const LevelType type = LevelShared::levelType();
+    if ((type != LevelType::Mine && type != LevelType::MeteorBelt) || !view) return;
     view->setParent(&gameObject(), false);
     view->transform().setLocalPosition(viewOffset);
     view->transform().setLocalRotation(platform::kIdentity);
 }
 
 bool csPlayer::routeMode() const {
-    if (LevelShared::levelType() != 3) return false;
+    if (LevelShared::levelType() != LevelType::Mine) return false;
     // The warp-out hands the ship back to its clips (the mine level re-enables them).
     const LevelManager* lm = LevelManager::instance.get();
     return !(lm && lm->worp_on);
@@ -49,7 +49,7 @@ bool csPlayer::routeMode() const {
 void csPlayer::Update() {
     if (!viewChecked_) attachView();
     platform::Animation* a = anm.get();
-    if (a && !a->isPlaying()) a->crossFade(LevelShared::levelType() == 4 ? "DriveTrough" : "player_idle", 0.5f);
+    if (a && !a->isPlaying()) a->crossFade(LevelShared::levelType() == LevelType::MeteorBelt ? "DriveTrough" : "player_idle", 0.5f);
     if (routeMode() && a && a->enabled()) a->setEnabled(false);
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "model/Level.h"
+#include "model/LevelRules.h"
 #include "platform/core/Log.h"
 
 namespace quellix {
@@ -254,7 +255,7 @@ bool LevelTable::check(platform::Log& log) {
         const std::string& text = level_list[i];
         Level level;
         level.read(text, log);
-        if (level.Level_type != 1 && level.Level_type != 2 && level.Level_type != 3) continue;
+        if (!LevelRules::isChecked(level.type())) continue;
         if (!checkEntry(level, static_cast<int>(i), log)) have_level_error = true;
         if (have_level_error) log.write(text);
     }
@@ -277,19 +278,17 @@ void LevelTable::print(std::ostream& out) {
 LevelTable::TextCheck LevelTable::checkText(std::string_view text, platform::Log& log, int index) {
     Level level;
     if (!level.read(text, log)) return TextCheck::NotLevelText;
-    if (level.Level_type < 1 || level.Level_type > 4) {
+    if (level.type() == LevelType::None) {
         log.writeParts("Not a level text: Level_type ", level.Level_type, " is none of 1, 2, 3, 4");
         return TextCheck::NotLevelText;
     }
     return checkEntry(level, index, log) ? TextCheck::Pass : TextCheck::Fail;
 }
 
-bool LevelTable::validPlanet(std::string_view planet) {
-    return std::find(std::begin(kPlanets), std::end(kPlanets), planet) != std::end(kPlanets);
-}
+bool LevelTable::validPlanet(std::string_view planet) { return LevelRules::validPlanet(planet); }
 
 bool LevelTable::checkEntry(const Level& l, int index, platform::Log& log) {
-    if (l.Level_type != 1 && l.Level_type != 2 && l.Level_type != 3) return true;
+    if (!LevelRules::isChecked(l.type())) return true;
     bool ok = true;
     auto report = [&](std::string_view message) {
         ok = false;
@@ -297,9 +296,8 @@ bool LevelTable::checkEntry(const Level& l, int index, platform::Log& log) {
     };
 
     // Shooting and mine levels carry no track and keep the default 1, which passes.
-    if (l.Path_ID > 7) report("Path_ID error! ");
-    if (l.Path_ID < 1) report("Path_ID error! ");
-    if (l.Color_Range < 3 || l.Color_Range > 6) report("Color_Range error! ");
+    if (!LevelRules::kPathIds.contains(l.Path_ID)) report("Path_ID error! ");
+    if (!LevelRules::kColorRange.contains(l.Color_Range)) report("Color_Range error! ");
 
     const struct {
         int clr, place;
@@ -313,14 +311,14 @@ bool LevelTable::checkEntry(const Level& l, int index, platform::Log& log) {
     for (const auto& r : rings)
         if (r.clr > 0 && (r.place < 10 || r.place > 15)) report(r.message);
 
-    if (l.Level_type == 1) {
+    if (l.type() == LevelType::Track) {
         const bool goal = (l.use_Gate && l.Gate_All > 10) || (l.use_Rocket && l.Rocket_Amount > 10) ||
                           l.RingA_Place > 0 || l.RingB_Place > 0 || l.RingC_Place > 0 || l.RingD_Place > 0 ||
                           l.RingE_Place > 0;
         if (!goal) report("Target error! ");
     }
 
-    if (l.Level_type == 3) {
+    if (l.type() == LevelType::Mine) {
         const std::size_t paths = partCount(l.MineLevel, '#');
         if (paths < 3 || paths > 7) report("Path_count error! ");
         forEachPart(l.MineLevel, '#', [&](std::string_view path) {

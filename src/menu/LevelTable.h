@@ -31,9 +31,6 @@ public:
     static constexpr int kEntries = 190;
     // The meteor-belt bonus text, exactly as the table (and the bonus button) use it.
     static constexpr std::string_view kBonusText = "{ \"Level_type\":4}";
-    // Planet names a level may carry, in the order the checks list them.
-    static constexpr std::string_view kPlanets[] = {"jupiter", "mars",   "mercury", "moon", "neptun",
-                                                    "saturn",  "sun",    "uranus",  "venus"};
 
     std::vector<std::string> level_list;
     bool have_level_error = false;

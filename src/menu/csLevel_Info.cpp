@@ -1,6 +1,7 @@
 #include "menu/csLevel_Info.h"
 
 #include "menu/csLevel_ui.h"
+#include "model/LevelRules.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/Engine.h"
@@ -34,8 +35,9 @@ void csLevel_Info::onLevelSelected(GameObject* _level) {
     const auto show = [](const Handle<GameObject>& card, bool on) {
         if (card) card->setActive(on);
     };
-    show(Card_Shoot, entry->Level_Type == 2);
-    show(Card_Mine, entry->Level_Type == 3);
+    const LevelType type = LevelRules::typeOf(entry->Level_Type);
+    show(Card_Shoot, type == LevelType::Shooting);
+    show(Card_Mine, type == LevelType::Mine);
     show(Card_Portal, entry->_gate != csLevel_ui::Gate::None);
     show(Card_Cage, entry->useCage);
     show(Card_ToggleCage, entry->useTglCage);

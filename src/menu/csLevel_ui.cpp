@@ -96,9 +96,10 @@ void csLevel_ui::build() {
     lv.Level_type = Level_Type;
     lv.Color_Range = Color_Range;
     lv.Path_ID = Path_ID;
-    if (Level_Type == 1) lv.Amo = 35;
-    else if (Level_Type == 2) lv.Amo = 45;
-    else if (Level_Type == 3) lv.Amo = 25;
+    const LevelType type = lv.type();
+    if (type == LevelType::Track) lv.Amo = 35;
+    else if (type == LevelType::Shooting) lv.Amo = 45;
+    else if (type == LevelType::Mine) lv.Amo = 25;
     lv.useJelly = useJelly;
     lv.useCage = useCage;
     lv.useToggleCage = useTglCage;

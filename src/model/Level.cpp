@@ -1,5 +1,6 @@
 #include "model/Level.h"
 
+#include "model/LevelRules.h"
 #include "platform/core/JsonRecord.h"
 
 namespace quellix {
@@ -62,6 +63,8 @@ const platform::JsonFields<Level>& levelFields() {
 }
 
 }  // namespace
+
+LevelType Level::type() const { return LevelRules::typeOf(Level_type); }
 
 void Level::process() {
     requested_balls = Gate_All != 0 ? Gate_All

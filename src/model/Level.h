@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/LevelType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 
@@ -17,7 +18,7 @@ public:
 
     bool Passed = false;
     int Level_Number = 0;
-    int Level_type = 1;  // 1 track, 2 shooting, 3 mine, 4 meteor-belt bonus
+    int Level_type = 1;  // a LevelType number; type() reads it
     int Color_Range = 3;
     int Path_ID = 1;
     std::string MineLevel = "1@1,1,1";
@@ -46,6 +47,9 @@ public:
     bool useMeteor = false;
     bool useJelly = false;
     std::string planet;
+
+    // The kind "Level_type" names; None for a number no kind has.
+    LevelType type() const;
 
     // Derives the goal size and the star thresholds.
     void process();

@@ -6,9 +6,9 @@ namespace quellix {
 
 Level* LevelShared::currentLevel() { return _Level.get(); }
 
-int LevelShared::levelType() {
+LevelType LevelShared::levelType() {
     const Level* l = _Level.get();
-    return l ? l->Level_type : 0;
+    return l ? l->type() : LevelType::None;
 }
 
 }  // namespace quellix

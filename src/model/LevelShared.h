@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LevelType.h"
 #include "platform/core/Color.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
@@ -120,8 +121,8 @@ public:
 
     // The running level's definition, when a level scene is up (null in the menu).
     static Level* currentLevel();
-    // The running level's type, 0 when no level definition exists.
-    static int levelType();
+    // The running level's type, None when no level definition exists.
+    static LevelType levelType();
 };
 
 }  // namespace quellix

@@ -91,7 +91,7 @@ void csSphere::Start() {
     const Vec3 at = transform().position();
     const platform::Quat rot = transform().rotation();
     GameObject* look = nullptr;
-    if (LevelShared::levelType() == 4) {
+    if (LevelShared::levelType() == LevelType::MeteorBelt) {
         const int k = engine().random().Range(1, 6);
         look = engine().instantiate("asteroid_" + std::to_string(k), at, rot, &gameObject());
     } else {
@@ -102,7 +102,7 @@ void csSphere::Start() {
         geoGraphic = look;
         mrndGraphic = look->getComponentInChildren<platform::MeshRenderer>();
         // Hidden before the look existed: it stays hidden until the sphere appears.
-        if (mrndGraphic && !isApeared && target_sphere_scale == 0.f && LevelShared::levelType() != 4)
+        if (mrndGraphic && !isApeared && target_sphere_scale == 0.f && LevelShared::levelType() != LevelType::MeteorBelt)
             mrndGraphic->setEnabled(false);
     }
     // The rolling sound travels with the rear sphere of a chain; flying spheres and
@@ -125,11 +125,11 @@ void csSphere::refreshPause() {
 
 void csSphere::FixedUpdate() {
     refreshPause();
-    const int type = LevelShared::levelType();
-    if (type == 1 || type == 3) {
+    const LevelType type = LevelShared::levelType();
+    if (type == LevelType::Track || type == LevelType::Mine) {
         actPathSphere();
         BallColor();
-    } else if (type == 2) {
+    } else if (type == LevelType::Shooting) {
         actShootingSphere();
         BallColor();
     }
@@ -160,7 +160,7 @@ void csSphere::actPathSphere() {
 
     getNeighbors();
 
-    if (LevelShared::levelType() != 3 && position >= p->path_length) {
+    if (LevelShared::levelType() != LevelType::Mine && position >= p->path_length) {
         DestroySphere(!(LevelShared::noShots || LevelShared::Fast_Forward));
         if (!LevelShared::noShots) LevelShared::dTakeDamage.raise(100, true);
         else LevelShared::dTakeDamage.raise(1000, false);
@@ -380,18 +380,18 @@ void csSphere::dClick(GameObject* _clicked, Color _color, const std::string& /*P
         }
     }
 
-    const int type = LevelShared::levelType();
-    if ((type == 1 || type == 3) && LevelShared::ShootLeft > 0) {
+    const LevelType type = LevelShared::levelType();
+    if ((type == LevelType::Track || type == LevelType::Mine) && LevelShared::ShootLeft > 0) {
         inPowerup = LevelShared::POWERUP;
         LevelShared::ChainHits = 0;
         events::dBall_hit.raise(_clicked, _color);
         LevelShared::ShootCount += 1;
         HitColor(_clicked, _color);
-    } else if (type == 2 && LevelShared::ShootLeft > 0) {
+    } else if (type == LevelType::Shooting && LevelShared::ShootLeft > 0) {
         events::dBall_hit.raise(_clicked, _color);
         LevelShared::ShootCount += 1;
         HitColor(_clicked, _color);
-    } else if (type == 4) {
+    } else if (type == LevelType::MeteorBelt) {
         HitColor(_clicked, _color);
     }
     LevelShared::POWERUP.clear();
@@ -400,12 +400,12 @@ void csSphere::dClick(GameObject* _clicked, Color _color, const std::string& /*P
 void csSphere::HitColor(GameObject* sphere, Color hitColor) {
     if (sphere != &gameObject()) return;
     sock_time = 0.f;
-    const int type = LevelShared::levelType();
-    if (type == 1 || type == 3) {
+    const LevelType type = LevelShared::levelType();
+    if (type == LevelType::Track || type == LevelType::Mine) {
         hitOnTrack(hitColor);
         return;
     }
-    if (type == 2) {
+    if (type == LevelType::Shooting) {
         if (hitColor == ball_color) {
             ++LevelShared::ShootedSpheres;
             LevelShared::dJewelry_Chance.raise(&transform(), 33);
@@ -415,7 +415,7 @@ void csSphere::HitColor(GameObject* sphere, Color hitColor) {
             ball_color = _Color::MixColors(ball_color, hitColor);
             makeShock();
         }
-    } else if (type == 4) {
+    } else if (type == LevelType::MeteorBelt) {
         if (GameObject* fx = engine().instantiate("Meteor_explode", transform().position()))
             fx->transform().setLocalScale(transform().localScale());
         LevelShared::dJewelry_Chance.raise(&transform(), 100);

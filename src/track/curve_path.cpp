@@ -153,7 +153,7 @@ void curve_path::FeedTrack() {
 
 void curve_path::initTrack() {
     isInit = true;
-    if (LevelShared::levelType() == 1) startRoutine(crt_InitialSpeed());
+    if (LevelShared::levelType() == LevelType::Track) startRoutine(crt_InitialSpeed());
 }
 
 // --- the physics step ---------------------------------------------------------------------
@@ -183,7 +183,7 @@ void curve_path::FixedUpdate() {
     if (path_vis_pos < 0.f) path_vis_dir = 1;
     if (path_vis) PlaceObject(path_vis.get(), path_vis_pos);
 
-    if (LevelShared::levelType() == 3 && ball_count > 0 && !Sphere_List.empty()) {
+    if (LevelShared::levelType() == LevelType::Mine && ball_count > 0 && !Sphere_List.empty()) {
         mid_offset = path_length * 0.5f - static_cast<float>(ball_count);
         Sphere_List.front()->position = mid_offset;
     }
@@ -343,7 +343,7 @@ void curve_path::DestroyBalls(float delay) {
     if (Sphere_List.empty() && !isClear) {
         isClear = true;
         ++LevelShared::completed_waves;
-        if (LevelShared::levelType() == 3) LevelShared::dMineDestroyed.raise(&gameObject());
+        if (LevelShared::levelType() == LevelType::Mine) LevelShared::dMineDestroyed.raise(&gameObject());
     }
 
     LevelShared::dPauseTempSphere.raise(delay);

@@ -10,6 +10,7 @@
 #include "content/TrackContent.h"
 #include "content/TrackShape.h"
 #include "effects/csShock.h"
+#include "model/LevelRules.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/MeshRenderer.h"
@@ -185,6 +186,19 @@ TEST(TrackShapeData, UnreadableShapeFileIsALogLineAndNoTemplate) {
     TrackContent::registerAll(engine, dir);
     EXPECT_TRUE(engine.templates().has("paths/Path_1"));
     EXPECT_FALSE(engine.templates().has("paths/Path_2"));
+    EXPECT_EQ(LevelRules::pathTemplate(engine.templates(), 1), "paths/Path_1");
+    EXPECT_EQ(LevelRules::pathTemplate(engine.templates(), 2), "");
     EXPECT_TRUE(engine.log().contains("Track shape error: " + dir + "/Path_2.json: not a JSON object"));
     std::filesystem::remove_all(dir);
+}
+
+// The level checks take the track ids from a constant; it must name exactly the shapes
+// the game registers, or a checked level could ask for a track that is not there.
+TEST(ChainContent, TrackIdsTheChecksAllowAreTheRegisteredShapes) {
+    platform::Engine engine;
+    TrackContent::registerAll(engine);
+    EXPECT_EQ(LevelRules::pathCount(engine.templates()), LevelRules::kPathIds.hi);
+    EXPECT_EQ(LevelRules::kPathIds.lo, 1);
+    for (int id : {LevelRules::kPathIds.lo - 1, LevelRules::kPathIds.hi + 1})
+        EXPECT_EQ(LevelRules::pathTemplate(engine.templates(), id), "") << id;
 }
