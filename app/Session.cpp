@@ -9,6 +9,7 @@
 #include "content/GameSceneContent.h"
 #include "content/MenuSceneContent.h"
 #include "menu/csMainMenu_2.h"
+#include "model/GameSettings.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/SystemClock.h"
 #include "autoplay/AutoPlayer.h"
@@ -85,6 +86,8 @@ bool Session::start() {
     e.setSettings(store_.get());
     preferences_ = std::make_unique<platform::Preferences>();
     preferences_->open(configDir, e.log());
+    GameSettings::current.load(*preferences_);
+    GameSettings::current.applySound(e);
 
     ads_ = std::make_unique<platform::LocalAdvertisingService>(options_.headless ? 0.f : 4.f);
     services_ = std::make_unique<platform::Services>();

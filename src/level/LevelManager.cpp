@@ -14,6 +14,7 @@
 #include "level/csRing.h"
 #include "level/csRocket.h"
 #include "level/csShooting.h"
+#include "model/GameSettings.h"
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "model/LevelRules.h"
@@ -146,6 +147,9 @@ void LevelManager::LoadLevel_v2() {
         return;
     }
 
+    // The player's assist: extra moves from the start (none unless they chose it).
+    level->ExtraAmo += GameSettings::current.extraMoves;
+
     auto* settings = engine().settings();
     if (!infinitePower() && settings) settings->setInt("power", std::max(0, settings->getInt("power") - 1));
 
@@ -157,7 +161,7 @@ void LevelManager::LoadLevel_v2() {
             log.write("Path_ID error! " + std::to_string(level->Path_ID));
         } else {
             _Path = path;
-            path->track_speed = level->Track_speed;
+            path->track_speed = level->Track_speed * GameSettings::current.chainSpeedFactor();
             track_list.push_back(path);
         }
         buildGoals(*level);
@@ -340,6 +344,7 @@ void LevelManager::Update() {
     // 14. back
     const auto& in = engine().input();
     if (in.vr.backPressed || in.desktop.backPressed) handleBack();
+    else if (in.focusLost && GameSettings::current.pauseOnFocusLoss) pauseForFocusLoss();
 }
 
 void LevelManager::updateTutorialPointer() {
@@ -448,6 +453,14 @@ void LevelManager::updateHazards() {
             engine().instantiate("SpaceJelly", Vec3(x, 50.f, 350.f));
         }
     }
+}
+
+void LevelManager::pauseForFocusLoss() {
+    // As Back would, but only ever into the pause screen: a window that is already up
+    // (pause, out of moves, failed) stays as it is, and so does a finished level.
+    if (NoAmoWin || MissionFail_Win || PauseScreen || level_complete) return;
+    engine().log().write("Focus lost: the level pauses");
+    OpenPauseScreen();
 }
 
 void LevelManager::handleBack() {

@@ -155,6 +155,7 @@ private:
     void updateMoves();
     void updateHazards();
     void handleBack();
+    void pauseForFocusLoss();
     void showMissionCompleteStars();
     void makeWarp();
     void leaveForMenu();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelManager.h"
+#include "model/GameSettings.h"
 #include "model/Level.h"
 #include "support/LevelScene.h"
 #include "track/csSphere.h"
@@ -148,6 +149,46 @@ TEST(LevelFlowTest, PauseScreenOpensClosesAndStopsTheHazardClocks) {
     EXPECT_FALSE(lm->PauseScreen_obj->activeInHierarchy());
     s.run(0.5f);
     EXPECT_GT(LevelShared::weapon_interval, cageClock);
+}
+
+TEST(LevelFlowTest, FocusLossPausesOnceAndOnlyIntoThePauseScreen) {
+    LevelScene s(kGateLevel);
+    s.run(1.f);
+    auto* lm = s.lm();
+    s.input.loseFocus();
+    s.run(1.f);
+    EXPECT_TRUE(lm->PauseScreen) << "focus loss pauses as Back would";
+    s.input.loseFocus();  // a second loss while paused must not close the pause screen
+    s.run(1.f);
+    EXPECT_TRUE(lm->PauseScreen);
+
+    // Switched off, focus loss leaves the level running.
+    ASSERT_TRUE(s.press("btn_Resume"));
+    s.run(1.f);
+    ASSERT_FALSE(lm->PauseScreen);
+    quellix::GameSettings::current.pauseOnFocusLoss = false;
+    s.input.loseFocus();
+    s.run(1.f);
+    quellix::GameSettings::current.pauseOnFocusLoss = true;
+    EXPECT_FALSE(lm->PauseScreen);
+}
+
+TEST(LevelFlowTest, AssistsSlowTheChainAndAddMoves) {
+    const auto baseline = [] {
+        LevelScene s(kGateLevel);
+        s.run(0.2f);
+        return std::pair{LevelManager::_Path->track_speed, LevelShared::ShootLeft};
+    }();
+    quellix::GameSettings::current.chainSpeedPercent = 70;
+    quellix::GameSettings::current.extraMoves = 25;
+    const auto assisted = [] {
+        LevelScene s(kGateLevel);
+        s.run(0.2f);
+        return std::pair{LevelManager::_Path->track_speed, LevelShared::ShootLeft};
+    }();
+    quellix::GameSettings::current = quellix::GameSettings{};
+    EXPECT_FLOAT_EQ(assisted.first, baseline.first * 0.7f);
+    EXPECT_EQ(assisted.second, baseline.second + 25);
 }
 
 TEST(LevelFlowTest, StarsAreEarnedAboveEachThreshold) {

@@ -29,6 +29,7 @@ void Input::beginFrame() {
     desktop.keysPressed.reset();
     desktop.scroll = 0.f;
     desktop.backPressed = desktop.fullscreenToggled = false;
+    focusLost = false;
 }
 
 }  // namespace quellix::platform

@@ -55,6 +55,8 @@ struct DesktopState {
 struct Input {
     VrControllerState vr;
     DesktopState desktop;
+    // The window, or the headset's session, stopped having the player's focus this frame.
+    bool focusLost = false;
 
     // Clears the one-frame flags; sources then add what they saw this frame.
     void beginFrame();

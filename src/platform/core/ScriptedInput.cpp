@@ -49,7 +49,8 @@ void ScriptedInput::poll(Input& input, double /*time*/) {
     vr.touchpadHeld = touchpadHeld_ || touchpadPress_;
     vr.backPressed = vr.backPressed || backPress_;
     vr.localRotation = vr.leftRotation = vr.rightRotation = rotation_;
-    triggerPress_ = touchpadPress_ = backPress_ = false;
+    input.focusLost = input.focusLost || focusLoss_;
+    triggerPress_ = touchpadPress_ = backPress_ = focusLoss_ = false;
 
     DesktopState& d = input.desktop;
     d.present = desktopPresent_;

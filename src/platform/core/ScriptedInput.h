@@ -30,6 +30,8 @@ public:
     void holdTouchpad(bool on);
     void pressTouchpad() { touchpadPress_ = true; }
     void pressBack() { backPress_ = true; }
+    // The window (or headset session) loses the player's focus in the next frame.
+    void loseFocus() { focusLoss_ = true; }
     // The rotation of the controller in its tracking space (both hands report it).
     void setControllerRotation(const Quat& q) { rotation_ = q; }
     // Turns the controller so that a ray from `from` along its forward passes through
@@ -58,6 +60,7 @@ private:
     bool triggerHeld_ = false, triggerPress_ = false;
     bool touchpadHeld_ = false, touchpadPress_ = false;
     bool backPress_ = false;
+    bool focusLoss_ = false;
     Quat rotation_{1.f, 0.f, 0.f, 0.f};
 
     bool desktopPresent_ = true;
