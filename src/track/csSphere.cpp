@@ -397,6 +397,69 @@ void csSphere::dClick(GameObject* _clicked, Color _color, const std::string& /*P
     LevelShared::POWERUP.clear();
 }
 
+HitOutcome csSphere::clickOutcome(Color color) const {
+    // The gates of dClick, in its order.
+    if (LevelShared::isPaused || !inTrack_ || exploded_) return {};
+    if (LevelShared::Tutorial) {
+        const auto& order = csSphere::ClickOrder;
+        if (csSphere::Click_me_id < static_cast<int>(order.size())) {
+            if (order[static_cast<std::size_t>(csSphere::Click_me_id)].get() != this) return {};
+        } else if (LevelShared::POWERUP != "Powerup_Explosion") {
+            return {};
+        }
+    }
+    const LevelType type = LevelShared::levelType();
+    if ((type == LevelType::Track || type == LevelType::Mine) && LevelShared::ShootLeft > 0)
+        return outcomeOf(color, LevelShared::POWERUP);  // the click arms the sphere first
+    if (type == LevelType::Shooting && LevelShared::ShootLeft > 0) return outcomeOf(color, inPowerup);
+    if (type == LevelType::MeteorBelt) return outcomeOf(color, inPowerup);
+    return {};
+}
+
+HitOutcome csSphere::outcomeOf(Color hitColor, const std::string& powerup) const {
+    HitOutcome o;
+    switch (LevelShared::levelType()) {
+        case LevelType::Track:
+        case LevelType::Mine: {
+            const curve_path* p = path.get();
+            if (!p || !inTrack_) return o;
+            if (!powerup.empty()) {
+                o.kind = HitOutcome::Kind::Charge;
+                o.charge = powerup;
+            } else if (hitColor == ball_color) {
+                // The pointer asks every frame: reuse one buffer (main thread only).
+                static std::vector<csSphere*> run;
+                run.clear();
+                runOf(hitColor, p->destroy_list, run);
+                o.kind = HitOutcome::Kind::Destroy;
+                o.count = static_cast<int>(run.size());
+            } else if (const Color m = _Color::MixColors(ball_color, hitColor); m != _Color::Crna) {
+                o.kind = HitOutcome::Kind::Mix;
+                o.color = m;
+            } else if (AddBallOnMiss) {
+                o.kind = HitOutcome::Kind::Insert;
+                o.color = hitColor;
+            }
+            return o;
+        }
+        case LevelType::Shooting:
+            if (hitColor == ball_color) {
+                o.kind = HitOutcome::Kind::Destroy;
+                o.count = 1;
+            } else {
+                // A failed mix turns a flying sphere black: it can no longer be matched.
+                o.kind = HitOutcome::Kind::Mix;
+                o.color = _Color::MixColors(ball_color, hitColor);
+            }
+            return o;
+        case LevelType::MeteorBelt:
+            o.kind = HitOutcome::Kind::Destroy;
+            o.count = 1;
+            return o;
+        default: return o;
+    }
+}
+
 void csSphere::HitColor(GameObject* sphere, Color hitColor) {
     if (sphere != &gameObject()) return;
     sock_time = 0.f;
@@ -406,13 +469,13 @@ void csSphere::HitColor(GameObject* sphere, Color hitColor) {
         return;
     }
     if (type == LevelType::Shooting) {
-        if (hitColor == ball_color) {
+        const HitOutcome o = outcomeOf(hitColor, inPowerup);
+        if (o.kind == HitOutcome::Kind::Destroy) {
             ++LevelShared::ShootedSpheres;
             LevelShared::dJewelry_Chance.raise(&transform(), 33);
             DestroySphere(true);
         } else {
-            // A failed mix turns a flying sphere black: it can no longer be matched.
-            ball_color = _Color::MixColors(ball_color, hitColor);
+            ball_color = o.color;
             makeShock();
         }
     } else if (type == LevelType::MeteorBelt) {
@@ -429,41 +492,50 @@ void csSphere::hitOnTrack(Color hitColor) {
     curve_path* p = path.get();
     if (!p || !inTrack_) return;
     p->SortIndexes();
-    const bool plain = inPowerup.empty();
-    if (plain && hitColor == ball_color) {
-        collectRun(hitColor);
-        p->DestroyBalls(0.f);
-    } else if (plain) {
-        const Color m = _Color::MixColors(ball_color, hitColor);
-        if (m != _Color::Crna) {
-            ball_color = m;
+    const HitOutcome o = outcomeOf(hitColor, inPowerup);
+    switch (o.kind) {
+        case HitOutcome::Kind::Destroy:
+            collectRun(hitColor);
+            p->DestroyBalls(0.f);
+            break;
+        case HitOutcome::Kind::Mix:
+            ball_color = o.color;
             makeShock();
-        } else if (AddBallOnMiss) {
-            insertOnMiss(hitColor);
-        }
-    } else {
-        engine().log().write("BOOM!!!");
-        firePowerup();
+            break;
+        case HitOutcome::Kind::Insert: insertOnMiss(hitColor); break;
+        case HitOutcome::Kind::Charge:
+            engine().log().write("BOOM!!!");
+            firePowerup();
+            break;
+        case HitOutcome::Kind::Nothing: break;
     }
     LevelShared::dJewelry_Chance.raise(&transform(), 33);
     if (!inPowerup.empty()) events::dPoweup_Used.raise(transform().position());
 }
 
-void csSphere::collectRun(const Color& hitColor) {
-    curve_path* p = path.get();
+void csSphere::runOf(const Color& hitColor, const std::vector<csSphere*>& collected,
+                     std::vector<csSphere*>& out) const {
+    const curve_path* p = path.get();
     const auto& list = p->Sphere_List;
-    auto& group = p->destroy_list;
-    group.push_back(this);
+    auto* self = const_cast<csSphere*>(this);
+    if (!contains(collected, self) && !contains(out, self)) out.push_back(self);
     const int count = static_cast<int>(list.size());
     auto take = [&](csSphere* s) {
         if (s->ball_color != hitColor) return false;
-        if (!contains(group, s) && s->inPowerup.empty()) group.push_back(s);
+        if (!contains(collected, s) && !contains(out, s) && s->inPowerup.empty()) out.push_back(s);
         return true;
     };
     for (int i = index; i < count; ++i)
         if (!take(list[static_cast<std::size_t>(i)])) break;
     for (int k = index; k >= 0 && k < count; --k)
         if (!take(list[static_cast<std::size_t>(k)])) break;
+}
+
+void csSphere::collectRun(const Color& hitColor) {
+    curve_path* p = path.get();
+    std::vector<csSphere*> run;
+    runOf(hitColor, p->destroy_list, run);
+    p->destroy_list.insert(p->destroy_list.end(), run.begin(), run.end());
 }
 
 void csSphere::makeShock() {

@@ -20,6 +20,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "track/HitOutcome.h"
 
 namespace quellix::platform {
 class Collider;
@@ -100,6 +101,10 @@ public:
     // --- hit resolution ------------------------------------------------------------------
     void dClick(GameObject* _clicked, Color _color, const std::string& PowerupOn);
     void HitColor(GameObject* sphere, Color hitColor);
+    // What a player's click with `color` would do to this sphere now: nothing when the
+    // click would be ignored (paused, no moves left, not the tutorial's next sphere),
+    // else the outcome HitColor will resolve, the armed power-up included.
+    HitOutcome clickOutcome(Color color) const;
 
     // --- handlers --------------------------------------------------------------------------
     void actPauseSphere();
@@ -118,6 +123,11 @@ private:
     void actPathSphere();
     void actShootingSphere();
     void hitOnTrack(Color hitColor);
+    // The decision of a hit of hitColor with `powerup` carried (hit resolution's rules).
+    HitOutcome outcomeOf(Color hitColor, const std::string& powerup) const;
+    // The spheres a matching hit takes: this one and its run of hitColor, less those
+    // already collected (`collected`) or carrying a power-up; appended to `out`.
+    void runOf(const Color& hitColor, const std::vector<csSphere*>& collected, std::vector<csSphere*>& out) const;
     void collectRun(const Color& hitColor);
     void insertOnMiss(const Color& hitColor);
     void firePowerup();

@@ -128,6 +128,70 @@ TEST(HitResolution, ClicksMatchMixOrInsert) {
     }
 }
 
+// The pointer's preview of a click and the click itself, in the same situations: the
+// preview must tell exactly what the shot then does.
+TEST(HitResolution, PreviewAgreesWithTheShot) {
+    using Kind = HitOutcome::Kind;
+    struct Case {
+        const char* name;
+        std::vector<int> chain;
+        int clicked, gunId;
+        const char* armed;  // the armed power-up
+        int shotsLeft;
+        Kind kind;
+        int count;  // Destroy: spheres taken; Mix/Insert: the color id
+    };
+    const Case cases[] = {
+        {"a run of three in the middle", {3, 1, 1, 1, 2}, 2, 1, "", 45, Kind::Destroy, 3},
+        {"a single sphere", {2, 1, 3}, 1, 1, "", 45, Kind::Destroy, 1},
+        {"red with yellow mixes orange", {2, 1, 3}, 1, 2, "", 45, Kind::Mix, 5},
+        {"orange with red inserts red", {2, 5, 3}, 1, 1, "", 45, Kind::Insert, 1},
+        {"an armed charge goes off whatever the color", {1, 1, 2, 3}, 2, 1, "Powerup_Explosion", 45, Kind::Charge, 0},
+        {"no moves left: nothing", {1, 1, 1}, 1, 1, "", 0, Kind::Nothing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainScene scene(1);
+        curve_path* t = scene.straightTrack(300.f);
+        t->speed = t->t_speed = 0.f;
+        std::vector<float> pos;
+        for (std::size_t i = 0; i < c.chain.size(); ++i) pos.push_back(40.f + 2.f * static_cast<float>(i));
+        auto s = scene.layAt(t, c.chain, pos);
+        LevelShared::POWERUP = c.armed;
+        LevelShared::ShootLeft = c.shotsLeft;
+        csSphere* target = s[static_cast<std::size_t>(c.clicked)];
+
+        const HitOutcome preview = target->clickOutcome(gun(c.gunId));
+        EXPECT_EQ(preview.kind, c.kind);
+        const std::size_t before = t->Sphere_List.size();
+        scene.click(target, gun(c.gunId));
+        switch (preview.kind) {
+            case Kind::Destroy:
+                EXPECT_EQ(preview.count, c.count);
+                EXPECT_EQ(before - t->Sphere_List.size(), static_cast<std::size_t>(preview.count));
+                break;
+            case Kind::Mix:
+                EXPECT_EQ(ChainScene::idOf(preview.color), c.count);
+                EXPECT_EQ(target->ball_color, preview.color);
+                break;
+            case Kind::Insert:
+                EXPECT_EQ(ChainScene::idOf(preview.color), c.count);
+                ASSERT_EQ(t->Sphere_List.size(), before + 1);
+                EXPECT_EQ(t->Sphere_List[static_cast<std::size_t>(c.clicked) + 1]->ball_color, preview.color);
+                break;
+            case Kind::Charge:
+                EXPECT_EQ(preview.charge, c.armed);
+                EXPECT_EQ(target->inPowerup, preview.charge);
+                EXPECT_FALSE(target->inTrack()) << "the charge takes the hit sphere too";
+                break;
+            case Kind::Nothing:
+                EXPECT_EQ(t->Sphere_List.size(), before);
+                EXPECT_EQ(ChainScene::colorIds(t), c.chain);
+                break;
+        }
+    }
+}
+
 TEST(HitResolution, InsertedSphereGrowsInFrontOfTheHitOneAndPushesTheChain) {
     StillChain c({2, 5, 3});
     c.scene.click(c.spheres[1], _Color::Crvena);
