@@ -306,6 +306,19 @@ def charge_hum():
     return out
 
 
+def danger_beep():
+    # The chain nears the end of its track: a short falling two-tone alarm, square-ish
+    # (odd partials) so it cuts through the music, repeated faster as the danger grows.
+    n = seconds(0.16)
+    out = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        f = 980.0 if t < 0.07 else 740.0
+        v = sum(math.sin(TAU * f * k * t) / k for k in (1, 3, 5))
+        out[i] = v * math.exp(-t * 9.0)
+    return lowpass(out, 5200.0)
+
+
 SOUNDS = {
     "ball_hit": (ball_hit, True),
     "pop": (pop, True),
@@ -332,6 +345,7 @@ SOUNDS = {
     "jelly_pop": (jelly_pop, True),
     "rocket_thrust": (rocket_thrust, False),
     "charge_hum": (charge_hum, True),
+    "danger_beep": (danger_beep, True),
 }
 
 

@@ -9,6 +9,7 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RenderWorld.h"
+#include "track/csDangerWarning.h"
 #include "track/curve_path.h"
 
 namespace quellix {
@@ -55,6 +56,7 @@ void registerTrack(Engine& engine, const std::string& name, const TrackShape& sh
             e.createObject("p" + std::to_string(i), root)->transform().setLocalPosition(shape.points[i]);
         root->addComponent<platform::MeshRenderer>(tubeName, platform::Material::additive(Color(0.35f, 0.75f, 0.85f, 0.55f)));
         root->addComponent<platform::MeshRenderer>(dangerName, platform::Material::additive(Color(1.f, 0.35f, 0.25f, 0.8f)));
+        root->addComponent<csDangerWarning>()->warnDistance = kDangerLength;
         return root;
     });
 }
