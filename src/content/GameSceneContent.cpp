@@ -249,6 +249,13 @@ void GameSceneContent::build(Engine& e) {
         a->addClip("ShotsWarning", warn);
         a->defaultClip = "idle";
     }
+    GameObject* noMovesHint = UiKit::text(e, "NoMoves_hint", hud, Vec2(0.f, -350.f), "Out of moves: click a sphere",
+                                          40.f, true, kGold, Vec2(760.f, 56.f));
+    {
+        auto* a = noMovesHint->addComponent<Animation>();
+        a->addClip("pulse", pulseClip(1.2f, 0.08f, WrapMode::Loop));
+    }
+    noMovesHint->setActive(false);
     // The gun's color and the loaded charge, beside the moves.
     GameObject* gunColor = UiKit::image(e, "ColorIndicator", hud, Vec2(235.f, -470.f), Vec2(110.f),
                                         Color(1.f, 1.f, 0.f, 1.f), "hud/ball");
@@ -413,6 +420,7 @@ void GameSceneContent::build(Engine& e) {
     lm->ShootBtn = shootBtn;
     lm->ClickMe_geo = clickMe;
     lm->NoAmo_obj = noAmo;
+    lm->NoMoves_hint = noMovesHint;
     lm->TotalJewelry = totalJewelry;
     lm->Jewelry_info_txt = jewelryInfo;
     lm->PauseScreen_obj = pause;

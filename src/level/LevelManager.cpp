@@ -322,6 +322,8 @@ void LevelManager::Update() {
         triger_LoseAct = true;
         if (type == LevelType::Mine) {
             MissionFail_Win = true;
+            NoAmoWin = false;
+            hideOpenWindows();
             show(MissionFailed_obj, true);
             if (Animation* a = anim(MissionFailed_obj)) a->play();
         } else {
@@ -400,8 +402,12 @@ void LevelManager::updateStars() {
 
 void LevelManager::updateMoves() {
     Level* level = _Level.get();
-    ShootLeft = std::clamp(level->Amo + level->ExtraAmo - ShootCount, 0, 999);
+    ShootLeft = movesLeft();
     setText(txtShootsLeft, std::to_string(ShootLeft));
+    // At no moves the offer waits for a click on the chain; say so, or the level seems stuck.
+    const bool offerWaits = ShootLeft == 0 && !noShots && !_NoShoots && !level_complete && !Win && !Lose &&
+                            !Tutorial && (level->type() == LevelType::Track || level->type() == LevelType::Mine);
+    if (NoMoves_hint && NoMoves_hint->activeSelf() != offerWaits) show(NoMoves_hint, offerWaits);
     if (level->type() == LevelType::Track && ShootLeft == 5 && !moveWarning) {
         moveWarning = true;
         if (Animation* a = anim(ShootBtn)) {
@@ -485,20 +491,32 @@ void LevelManager::onClick(GameObject* clicked, platform::Color, const std::stri
                               " / ", flag(level_complete));
     if (clicked->tag() == "ball" && ShootLeft <= 0 && !haveAtraction && !noShots && !level_complete) {
         const LevelType type = levelType();
-        if (type == LevelType::Track || type == LevelType::Mine) {
+        // One window per time the moves run out: clicks while it is on its way or open
+        // start nothing more.
+        if ((type == LevelType::Track || type == LevelType::Mine) && !noAmoPending && !NoAmoWin) {
             engine().log().writeParts("crt_NoAmo() Tutorial: ", flag(Tutorial));
+            noAmoPending = true;
             startRoutine(crt_NoAmo());
         }
     }
 }
 
+int LevelManager::movesLeft() const {
+    const Level* level = _Level.get();
+    return level ? std::clamp(level->Amo + level->ExtraAmo - ShootCount, 0, 999) : 0;
+}
+
 Routine LevelManager::crt_NoAmo() {
     co_await wait(1.f);
+    noAmoPending = false;
     if (level_complete || Tutorial) co_return;
-    if (noShots) co_return;  // a second click during the wait opened it already
+    if (noShots || NoAmoWin) co_return;
+    // Moves bought or won in the meantime: nothing to offer.
+    if (movesLeft() > 0 || Win || Lose) co_return;
     noShots = true;
     if (!dPauseSphere.empty()) dPauseSphere.raise();
     NoAmoWin = true;
+    show(NoMoves_hint, false);
     show(NoAmo_obj, true);
     play(NoAmo_obj, "NoAmo_open");
     const int j = jewelry();
@@ -517,6 +535,8 @@ int LevelManager::jewelry() const {
 }
 
 void LevelManager::ExtraMoves_Jewelry() {
+    // Only the open offer sells moves: a press while the window is closing buys nothing.
+    if (!NoAmoWin) return;
     auto* s = engine().settings();
     if (!s || s->getInt("jewelry") < 100) return;
     s->setInt("jewelry", s->getInt("jewelry") - 100);
@@ -536,8 +556,8 @@ void LevelManager::AdFinished(int) {
 
 void LevelManager::AddExtraMoves() {
     if (Level* level = _Level.get()) level->ExtraAmo += 5;
-    play(NoAmo_obj, "NoAmo_close");
     NoAmoWin = false;
+    startRoutine(crt_CloseNoAmo());
     if (!dResume.empty()) dResume.raise();
     if (!dComputer_Chapter.empty()) dComputer_Chapter.raise(5);
     _NoShoots = false;
@@ -552,14 +572,27 @@ void LevelManager::NoShoots() {
 Routine LevelManager::crt_NoShoots() {
     _NoShoots = true;
     engine().log().write("NO SHOOTS");
-    show(NoAmo_obj, true);
-    play(NoAmo_obj, "NoAmo_close");
     NoAmoWin = false;
+    startRoutine(crt_CloseNoAmo());
     co_await wait(2.f);
     if (!dResume.empty()) dResume.raise();
     const LevelType type = levelType();
     if (type == LevelType::Track && !dFastForward.empty()) dFastForward.raise(10.f);
     if (type == LevelType::Mine) Lose = true;
+}
+
+// The close clip shrinks the window; once it has played the window leaves the screen,
+// unless it was opened again meanwhile.
+Routine LevelManager::crt_CloseNoAmo() {
+    if (!NoAmo_obj || !NoAmo_obj->activeSelf()) co_return;
+    play(NoAmo_obj, "NoAmo_close");
+    co_await wait(0.5f);
+    if (!NoAmoWin) show(NoAmo_obj, false);
+}
+
+void LevelManager::hideOpenWindows() {
+    if (!NoAmoWin) show(NoAmo_obj, false);
+    show(NoMoves_hint, false);
 }
 
 // --- score, goals, damage ----------------------------------------------------------------
@@ -726,6 +759,8 @@ Routine LevelManager::crt_LoseAct() {
     if (_Lord) _Lord->Lose(1);
     co_await wait(9.f);
     MissionFail_Win = true;
+    NoAmoWin = false;
+    hideOpenWindows();
     show(MissionFailed_obj, true);
     if (Animation* a = anim(MissionFailed_obj)) a->play();
 }

@@ -49,6 +49,7 @@ public:
     Handle<GameObject> ShootBtn;
     Handle<GameObject> ClickMe_geo;
     Handle<GameObject> NoAmo_obj;
+    Handle<GameObject> NoMoves_hint;  // "click a sphere" line shown while the moves are at 0
     Handle<GameObject> TotalJewelry, Jewelry_info_txt;
     Handle<GameObject> PauseScreen_obj;
     Handle<GameObject> MissionComplete_obj;
@@ -74,6 +75,9 @@ public:
     bool arived = false;
     float star_pct = 0.f;
     bool NoAmoWin = false;
+    // A click at no moves has started the one-second wait before the window opens; more
+    // clicks in that second must not queue another window.
+    bool noAmoPending = false;
     bool moveWarning = false;
     bool PauseScreen = false;
     bool PauseScreenOpening = false;
@@ -129,6 +133,7 @@ private:
     platform::Routine crt_ComputerIntro();
     platform::Routine crt_NoAmo();
     platform::Routine crt_NoShoots();
+    platform::Routine crt_CloseNoAmo();
     platform::Routine crt_DestroyTarget(Handle<GameObject> target, bool pause);
     platform::Routine crt_OpenPauseScreen();
     platform::Routine crt_ClosePauseScreen();
@@ -153,6 +158,8 @@ private:
     void updateTutorialPointer();
     void updateStars();
     void updateMoves();
+    int movesLeft() const;
+    void hideOpenWindows();
     void updateHazards();
     void handleBack();
     void pauseForFocusLoss();

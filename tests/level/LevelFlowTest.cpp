@@ -129,6 +129,67 @@ TEST(LevelFlowTest, ExtraMovesForJewelryAndDeclining) {
     EXPECT_EQ(lm->_Health, 0);
 }
 
+// Clicks at no moves, some of them during the window's one-second wait, and moves bought
+// as soon as it opens: one window, one charge, and no second window with moves in hand.
+TEST(LevelFlowTest, OutOfMovesWindowOpensOncePerRunOutAndChargesOnce) {
+    LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":7,"use_Gate":true,"Gate_All":45,"Amo":0})");
+    s.store().setInt("jewelry", 250);
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path && LevelManager::_Path->ball_count > 0 &&
+                                       LevelManager::_Path->Sphere_List.back()->isApeared; },
+                           14.f));
+    auto* lm = s.lm();
+    ASSERT_TRUE(lm->NoMoves_hint->activeSelf()) << "at no moves the player is told to click the chain";
+    auto click = [&] {
+        lm->onClick(&LevelManager::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    };
+    click();
+    s.run(0.3f);
+    click();
+    s.run(0.3f);
+    click();
+    ASSERT_TRUE(s.runUntil([&] { return lm->NoAmoWin; }, 1.f));
+    EXPECT_FALSE(lm->NoMoves_hint->activeSelf());
+    LevelShared::dBtn_ExtraMoves_Jewelry.raise();  // bought at once, within the later clicks' wait
+    EXPECT_EQ(s.store().getInt("jewelry"), 150);
+    s.run(1.5f);
+    EXPECT_FALSE(lm->NoAmoWin) << "moves are left: no second window";
+    EXPECT_FALSE(lm->NoAmo_obj->activeSelf()) << "the closed window leaves the screen";
+    EXPECT_EQ(LevelShared::ShootLeft, 5);
+    // The pay button of a closed window buys nothing.
+    LevelShared::dBtn_ExtraMoves_Jewelry.raise();
+    EXPECT_EQ(s.store().getInt("jewelry"), 150);
+    EXPECT_EQ(LevelShared::_Level->ExtraAmo, 5);
+
+    // Running out again opens it again, once.
+    LevelShared::ShootCount = 5;
+    s.run(0.1f);
+    click();
+    click();
+    ASSERT_TRUE(s.runUntil([&] { return lm->NoAmoWin; }, 1.5f));
+    // Each run-out started one wait, however many clicks it had.
+    EXPECT_EQ(s.engine().log().count("crt_NoAmo() Tutorial"), 2u);
+}
+
+// Declining: the window closes and stays closed through the loss; the failed window is
+// the only one on screen.
+TEST(LevelFlowTest, DeclinedOfferLeavesTheScreenBeforeTheLoss) {
+    LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":7,"use_Gate":true,"Gate_All":45,"Amo":0})");
+    ASSERT_TRUE(s.runUntil([] { return LevelManager::_Path && LevelManager::_Path->ball_count > 0 &&
+                                       LevelManager::_Path->Sphere_List.back()->isApeared; },
+                           14.f));
+    auto* lm = s.lm();
+    lm->onClick(&LevelManager::_Path->Sphere_List.back()->gameObject(), quellix::platform::Color(), "");
+    ASSERT_TRUE(s.runUntil([&] { return lm->NoAmoWin; }, 1.5f));
+    s.run(0.6f);
+    ASSERT_TRUE(s.press("btn_CloseExtraAmo"));
+    s.run(0.7f);
+    EXPECT_FALSE(lm->NoAmo_obj->activeInHierarchy());
+    EXPECT_FALSE(lm->NoMoves_hint->activeSelf()) << "declined: nothing more to click for";
+    ASSERT_TRUE(s.runUntil([&] { return lm->MissionFail_Win; }, 90.f));
+    EXPECT_TRUE(lm->MissionFailed_obj->activeInHierarchy());
+    EXPECT_FALSE(lm->NoAmo_obj->activeInHierarchy());
+}
+
 TEST(LevelFlowTest, PauseScreenOpensClosesAndStopsTheHazardClocks) {
     LevelScene s(R"({"Level_type":1,"Level_Number":2,"Path_ID":4,"use_Gate":true,"Gate_All":45,"useCage":true})");
     s.run(0.5f);
