@@ -50,6 +50,11 @@ void GlUiAtlas::reset(RenderWorld& world) {
     sprites_.clear();
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Entries are written only over their own boxes; the gaps between them must read as
+    // empty, or filtering at a box's edge picks up what the last generation left there
+    // and every text shows the outline of its box.
+    scratch_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
     for (const char* name : kSprites) {
         if (!world.isBuiltinTexture(name)) continue;  // content's own picture draws as a picture
         const TextureData* t = world.texture(name);

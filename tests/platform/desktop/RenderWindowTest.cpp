@@ -208,6 +208,56 @@ TEST_F(RenderWindowTest, UiTextIsDrawnInsideItsPanel) {
     EXPECT_GE(engine.renderWorld().stats.drawCalls, 1);
 }
 
+// Once the text atlas has filled up and started afresh, a text lands where other texts
+// were; it must look exactly as it did in a fresh atlas, with no trace of them around its box.
+TEST_F(RenderWindowTest, ATextLooksTheSameAfterTheAtlasStartsAfresh) {
+    GameObject* panelObj = engine.createObject("Panel");
+    panelObj->transform().setPosition(Vec3(0.f, 0.f, 6.f));
+    panelObj->transform().setLocalScale(0.01f);
+    panelObj->addComponent<UIPanel>(Vec2(600.f, 340.f))->background = false;
+    // Drawn before the label, so that each lands elsewhere in a fresh atlas than before.
+    GameObject* first = engine.createObject("First", panelObj);
+    first->transform().setLocalPosition(Vec3(0.f, 140.f, 0.f));
+    first->addComponent<UIRect>(Vec2(300.f, 50.f));
+    first->addComponent<UIText>("Mission", 30.f, true);
+    first->setActive(false);
+    GameObject* label = engine.createObject("Label", panelObj);
+    label->transform().setLocalPosition(Vec3(0.f, -40.f, 0.f));
+    label->addComponent<UIRect>(Vec2(500.f, 140.f));
+    label->addComponent<UIText>("Resume", 60.f, true)->setColor(Color(1.f, 1.f, 1.f));
+    frames(2);
+    first->setActive(true);  // stored after the label in the fresh atlas, before it later
+    frames(2);
+    const auto fresh = capture();
+
+    // Solid blocks until the atlas is full: the space after the label is all ink.
+    label->setActive(false);
+    std::vector<GameObject*> fill;
+    for (int i = 0; i < 120; ++i) {
+        GameObject* f = engine.createObject("Fill", panelObj);
+        f->addComponent<UIRect>(Vec2(600.f, 300.f));
+        f->addComponent<UIText>("\u2588\u2588\u2588\u2588\u2588\u2588" + std::to_string(i), 300.f, true);
+        fill.push_back(f);
+    }
+    first->setActive(false);
+    frames(3);
+    for (GameObject* f : fill) f->setActive(false);
+    first->setActive(true);
+    label->setActive(true);
+    frames(3);
+    const auto again = capture();
+
+    const Vec3 lo = camera->worldToScreenPoint(Vec3(-2.6f, -1.2f, 6.f), Vec2(kW, kH));
+    const Vec3 hi = camera->worldToScreenPoint(Vec3(2.6f, 1.7f, 6.f), Vec2(kW, kH));
+    int differ = 0;
+    for (int y = static_cast<int>(hi.y); y <= static_cast<int>(lo.y); ++y)
+        for (int x = static_cast<int>(lo.x); x <= static_cast<int>(hi.x); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+            if (std::abs(int(fresh[i]) - int(again[i])) + std::abs(int(fresh[i + 1]) - int(again[i + 1])) > 12) ++differ;
+        }
+    EXPECT_EQ(differ, 0) << "the texts' pixels changed once their atlas was reused";
+}
+
 TEST_F(RenderWindowTest, ASmallerSceneStillFillsTheWindowAndItsUiStaysSharp) {
     // What a slow machine gets: the scene drawn at half size and spread over the window.
     GameObject* ball = sphere(Vec3(-1.5f, 0.f, 8.f), Color(1.f, 0.f, 0.f), 2.5f);
