@@ -22,7 +22,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     LevelTypeContent::registerAll(engine);
     GoalContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
-    LevelLookContent::registerAll(engine);  // before the menu, whose warp yields to this one
+    LevelLookContent::registerAll(engine);
     auto& scenes = engine.scenes();
     MenuSceneContent::registerAll(engine);
     scenes.add("Menu", 0, &MenuSceneContent::build);

@@ -4,6 +4,7 @@
 
 #include "content/GoalContent.h"
 #include "content/PlayerShipContent.h"
+#include "content/ContentKit.h"
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
@@ -38,17 +39,6 @@ const Color kGold(1.f, 0.82f, 0.25f, 1.f);
 const Color kRed(1.f, 0.3f, 0.3f, 1.f);
 const Color kGreen(0.35f, 1.f, 0.55f, 1.f);
 const Vec3 kMouth(3.f, 0.25f, 0.4f);  // the Lord's mouth at rest
-
-GameObject* meshObject(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
-                       const Material& m, const Vec3& pos, const Vec3& scale) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    auto* r = o->addComponent<MeshRenderer>();
-    r->setMesh(mesh);
-    r->setMaterial(m);
-    return o;
-}
 
 // A dialog: an unscaled root that carries the clips, with a glass panel under it.
 GameObject* window(Engine& e, const std::string& name, GameObject* parent, const Vec3& pos, const Vec2& size,
@@ -96,27 +86,6 @@ void registerHealthTextures(Engine& e) {
         }
         e.renderWorld().registerTexture(name, std::move(t));
     }
-}
-
-AnimationClip fadeClip(float from, float to, float seconds) {
-    AnimationClip c(WrapMode::Once);
-    c.color(0.f, Color(0.f, 0.f, 0.f, from)).color(seconds, Color(0.f, 0.f, 0.f, to));
-    return c;
-}
-
-AnimationClip pulseClip(float seconds, float amount, WrapMode mode) {
-    AnimationClip c(mode);
-    c.smooth = true;
-    c.scale(0.f, Vec3(1.f)).scale(seconds * 0.5f, Vec3(1.f + amount)).scale(seconds, Vec3(1.f));
-    return c;
-}
-
-// A smooth move from one place to another that stays there.
-AnimationClip slideClip(const Vec3& from, const Vec3& to, float seconds = 0.6f) {
-    AnimationClip c(WrapMode::ClampForever);
-    c.smooth = true;
-    c.position(0.f, from).position(seconds, to);
-    return c;
 }
 
 // How long a goal panel stays in view once play starts.
@@ -230,7 +199,7 @@ void GameSceneContent::build(Engine& e) {
     {
         auto* a = jewelryUi->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("collect", pulseClip(0.3f, 0.25f, WrapMode::Once));
+        a->addClip("collect", ContentKit::pulseClip(0.3f, 0.25f, WrapMode::Once));
     }
 
     GameObject* shootBtn = UiKit::button(e, "btn_Shoot", hud, Vec2(0.f, -470.f), Vec2(280.f, 150.f), "", kCyan);
@@ -240,7 +209,7 @@ void GameSceneContent::build(Engine& e) {
     {
         auto* a = shootBtn->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("idle", pulseClip(1.5f, 0.03f, WrapMode::Loop));
+        a->addClip("idle", ContentKit::pulseClip(1.5f, 0.03f, WrapMode::Loop));
         AnimationClip warn(WrapMode::Loop);
         warn.color(0.f, Color(1.f, 1.f, 1.f, 1.f), "txtShootsLeft")
             .color(0.4f, kRed, "txtShootsLeft")
@@ -262,9 +231,9 @@ void GameSceneContent::build(Engine& e) {
     {
         auto* a = gunColor->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("idle", pulseClip(1.2f, 0.06f, WrapMode::Loop));
-        a->addClip("ShotsWarning", pulseClip(0.4f, 0.25f, WrapMode::Loop));
-        a->addClip("powerup_ui", pulseClip(0.5f, 0.4f, WrapMode::Once));
+        a->addClip("idle", ContentKit::pulseClip(1.2f, 0.06f, WrapMode::Loop));
+        a->addClip("ShotsWarning", ContentKit::pulseClip(0.4f, 0.25f, WrapMode::Loop));
+        a->addClip("powerup_ui", ContentKit::pulseClip(0.5f, 0.4f, WrapMode::Once));
         a->defaultClip = "idle";
     }
     GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
@@ -286,7 +255,7 @@ void GameSceneContent::build(Engine& e) {
         in.smooth = true;
         in.position(0.f, Vec3(-1200.f, 330.f, -1.f)).position(0.6f, Vec3(-720.f, 330.f, -1.f));
         a->addClip("GateInfo_in", in);
-        a->addClip("GateInfo_out", slideClip(Vec3(-720.f, 330.f, -1.f), Vec3(-1600.f, 330.f, -1.f)));
+        a->addClip("GateInfo_out", ContentKit::slideClip(Vec3(-720.f, 330.f, -1.f), Vec3(-1600.f, 330.f, -1.f)));
     }
     // Once read, the goal panels slide away, beyond the sides of even a 21:9 view: tracks
     // enter beneath them.
@@ -300,7 +269,7 @@ void GameSceneContent::build(Engine& e) {
     {
         auto* a = rocketInfo->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("RocketInfo_out", slideClip(Vec3(720.f, 330.f, -1.f), Vec3(1600.f, 330.f, -1.f)));
+        a->addClip("RocketInfo_out", ContentKit::slideClip(Vec3(720.f, 330.f, -1.f), Vec3(1600.f, 330.f, -1.f)));
     }
     rocketInfo->addComponent<PlayClipAfter>("RocketInfo_out", kGoalPanelSeconds);
     rocketInfo->setActive(false);
@@ -351,13 +320,13 @@ void GameSceneContent::build(Engine& e) {
     {
         auto* a = fade->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("black_fadeScreen_out", fadeClip(1.f, 0.f, 1.f));
-        a->addClip("black_fadeScreen_in", fadeClip(0.f, 1.f, 0.5f));
+        a->addClip("black_fadeScreen_out", ContentKit::fadeClip(1.f, 0.f, 1.f));
+        a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
     }
     fade->setActive(false);
 
     // --- tutorial pointer -------------------------------------------------------------------
-    GameObject* clickMe = meshObject(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
+    GameObject* clickMe = ContentKit::meshChild(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
                                      Vec3(0.f), Vec3(0.6f, 0.6f, 1.2f));
     clickMe->setActive(false);
 
@@ -459,27 +428,27 @@ void GameSceneContent::registerTemplates(Engine& engine) {
         hull.setFloat("_RimStrength", 0.9f);
         const Material horn = Material::lit(Color(0.42f, 0.1f, 0.14f), 0.15f);
         const Material seam = Material::lit(Color(1.f, 0.2f, 0.55f), 1.6f);
-        meshObject(e, "body", geo, "sphere", hull, Vec3(0.f), Vec3(9.f, 5.f, 7.f));
-        meshObject(e, "crest", geo, "cone", horn, Vec3(0.f, 3.5f, 0.5f), Vec3(2.5f, 4.f, 2.5f));
+        ContentKit::meshChild(e, "body", geo, "sphere", hull, Vec3(0.f), Vec3(9.f, 5.f, 7.f));
+        ContentKit::meshChild(e, "crest", geo, "cone", horn, Vec3(0.f, 3.5f, 0.5f), Vec3(2.5f, 4.f, 2.5f));
         for (float side : {-1.f, 1.f}) {
             const std::string s = side < 0 ? "_L" : "_R";
-            meshObject(e, "wing" + s, geo, "cube", hull, Vec3(side * 7.5f, -0.5f, -1.f), Vec3(7.f, 0.6f, 4.f));
-            meshObject(e, "seam" + s, geo, "cube", seam, Vec3(side * 7.5f, -0.5f, 1.05f), Vec3(6.8f, 0.25f, 0.2f));
-            meshObject(e, "horn" + s, geo, "cone", horn, Vec3(side * 3.2f, 2.2f, 1.2f), Vec3(1.f, 3.2f, 1.f))
+            ContentKit::meshChild(e, "wing" + s, geo, "cube", hull, Vec3(side * 7.5f, -0.5f, -1.f), Vec3(7.f, 0.6f, 4.f));
+            ContentKit::meshChild(e, "seam" + s, geo, "cube", seam, Vec3(side * 7.5f, -0.5f, 1.05f), Vec3(6.8f, 0.25f, 0.2f));
+            ContentKit::meshChild(e, "horn" + s, geo, "cone", horn, Vec3(side * 3.2f, 2.2f, 1.2f), Vec3(1.f, 3.2f, 1.f))
                 ->transform().setLocalRotation(EulerDegrees(20.f, 0.f, -side * 35.f));
-            meshObject(e, "eye" + s, geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
+            ContentKit::meshChild(e, "eye" + s, geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
                        Vec3(side * 1.8f, 0.8f, 3.3f), Vec3(1.6f, 0.8f, 0.6f));
             // Angry brows, low at the middle, and a glow that carries the eyes across the distance.
-            meshObject(e, "brow" + s, geo, "cube", horn, Vec3(side * 1.9f, 1.6f, 3.05f), Vec3(2.6f, 0.4f, 1.2f))
+            ContentKit::meshChild(e, "brow" + s, geo, "cube", horn, Vec3(side * 1.9f, 1.6f, 3.05f), Vec3(2.6f, 0.4f, 1.2f))
                 ->transform().setLocalRotation(EulerDegrees(0.f, 0.f, side * 18.f));
             Material halo = Material::additive(Color(1.f, 0.25f, 0.1f, 0.55f));
             halo.setTexture("_MainTex", "glow");
-            meshObject(e, "eye_glow" + s, geo, "quad", halo, Vec3(side * 1.8f, 0.8f, 3.7f), Vec3(4.f))
+            ContentKit::meshChild(e, "eye_glow" + s, geo, "quad", halo, Vec3(side * 1.8f, 0.8f, 3.7f), Vec3(4.f))
                 ->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
         }
-        meshObject(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, 3.2f),
+        ContentKit::meshChild(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, 3.2f),
                    kMouth);
-        meshObject(e, "engine", geo, "sphere", Material::additive(Color(0.9f, 0.25f, 0.7f, 0.7f)), Vec3(0.f, 0.f, -3.4f),
+        ContentKit::meshChild(e, "engine", geo, "sphere", Material::additive(Color(0.9f, 0.25f, 0.7f, 0.7f)), Vec3(0.f, 0.f, -3.4f),
                    Vec3(3.f, 1.8f, 1.2f));
         auto* a = geo->addComponent<Animation>();
         a->playAutomatically = false;
@@ -516,8 +485,8 @@ void GameSceneContent::registerTemplates(Engine& engine) {
     });
     engine.templates().add("LordPortal", [](Engine& e) {
         GameObject* p = e.createObject("LordPortal");
-        meshObject(e, "ring", p, "torus", Material::lit(Color(0.5f, 0.2f, 0.9f), 2.f), Vec3(0.f), Vec3(14.f, 14.f, 3.f));
-        meshObject(e, "disc", p, "quad", Material::additive(Color(0.4f, 0.15f, 0.8f, 0.6f)), Vec3(0.f), Vec3(12.f));
+        ContentKit::meshChild(e, "ring", p, "torus", Material::lit(Color(0.5f, 0.2f, 0.9f), 2.f), Vec3(0.f), Vec3(14.f, 14.f, 3.f));
+        ContentKit::meshChild(e, "disc", p, "quad", Material::additive(Color(0.4f, 0.15f, 0.8f, 0.6f)), Vec3(0.f), Vec3(12.f));
         return p;
     });
 }

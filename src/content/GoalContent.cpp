@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/ContentKit.h"
 #include "content/UiKit.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csTimeDestroy.h"
@@ -190,22 +191,9 @@ platform::TextureData rocketTexture(const Color& c) {
 
 // --- small builders -----------------------------------------------------------------------
 
-GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh, const Material& m,
-                      const Vec3& pos, const Vec3& scale) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    o->addComponent<platform::MeshRenderer>(mesh, m);
-    return o;
-}
-
-
-
+// The goals' pulse peaks early: a knock, where the interface's pulses breathe.
 AnimationClip pulse(float seconds, float amount, WrapMode mode = WrapMode::Once) {
-    AnimationClip c(mode);
-    c.smooth = true;
-    c.scale(0.f, Vec3(1.f)).scale(seconds * 0.35f, Vec3(1.f + amount)).scale(seconds, Vec3(1.f));
-    return c;
+    return ContentKit::pulseClip(seconds, amount, mode, 1.f, "", 0.35f);
 }
 
 AnimationClip spin(float secondsPerTurn, float direction) {
@@ -216,15 +204,6 @@ AnimationClip spin(float secondsPerTurn, float direction) {
     return c;
 }
 
-GameObject* oneShotSound(Engine& e, const std::string& name, const std::string& clip, float volume, float pitch = 1.f) {
-    GameObject* root = e.createObject(name);
-    auto* src = root->addComponent<platform::AudioSource>(clip, false, true);
-    src->volume = volume;
-    src->pitch = pitch;
-    root->addComponent<csAutoDestroy>()->maxLifetime = 5.f;
-    return root;
-}
-
 // --- the goals ------------------------------------------------------------------------------
 
 GameObject* makePortalGate(Engine& e) {
@@ -233,14 +212,14 @@ GameObject* makePortalGate(Engine& e) {
 
     // A ring standing upright, facing the player, with two discs of light swirling
     // against each other inside it.
-    meshChild(e, "ring", root, "torus", Material::lit(Color(0.35f, 0.3f, 0.55f), 0.6f), Vec3(0.f), Vec3(18.f));
-    GameObject* rim = meshChild(e, "rim", root, "torus", Material::additive(Color(0.5f, 0.75f, 1.f, 0.5f)), Vec3(0.f),
+    ContentKit::meshChild(e, "ring", root, "torus", Material::lit(Color(0.35f, 0.3f, 0.55f), 0.6f), Vec3(0.f), Vec3(18.f));
+    GameObject* rim = ContentKit::meshChild(e, "rim", root, "torus", Material::additive(Color(0.5f, 0.75f, 1.f, 0.5f)), Vec3(0.f),
                                 Vec3(19.5f, 19.5f, 4.f));
     rim->addComponent<platform::Animation>()->addClip("breathe", pulse(3.f, 0.04f, WrapMode::Loop));
     for (int k = 0; k < 2; ++k) {
         Material m = Material::additive(k == 0 ? Color(0.45f, 0.3f, 1.f, 0.75f) : Color(0.3f, 0.9f, 1.f, 0.45f));
         m.setTexture("_MainTex", "portal_swirl");
-        GameObject* disc = meshChild(e, k == 0 ? "disc" : "disc_inner", root, "quad", m, Vec3(0.f, 0.f, 0.2f + 0.1f * k),
+        GameObject* disc = ContentKit::meshChild(e, k == 0 ? "disc" : "disc_inner", root, "quad", m, Vec3(0.f, 0.f, 0.2f + 0.1f * k),
                                      Vec3(k == 0 ? 16.f : 12.f));
         disc->addComponent<platform::Animation>()->addClip("swirl", spin(k == 0 ? 6.f : 3.5f, k == 0 ? 1.f : -1.f));
     }
@@ -275,12 +254,12 @@ GameObject* makePortalGate(Engine& e) {
     // The rocket's dock: a pad with a glowing rim beside the gate, under the rocket.
     GameObject* dock = e.createObject("dock_a", root);
     dock->transform().setLocalPosition(Vec3(24.f, -6.5f, 3.f));
-    meshChild(e, "pad", dock, "cylinder", Material::lit(Color(0.3f, 0.33f, 0.4f), 0.05f), Vec3(0.f), Vec3(7.f, 0.6f, 7.f));
-    GameObject* glow = meshChild(e, "glow", dock, "torus", Material::additive(Color(1.f, 0.5f, 0.25f, 0.7f)),
+    ContentKit::meshChild(e, "pad", dock, "cylinder", Material::lit(Color(0.3f, 0.33f, 0.4f), 0.05f), Vec3(0.f), Vec3(7.f, 0.6f, 7.f));
+    GameObject* glow = ContentKit::meshChild(e, "glow", dock, "torus", Material::additive(Color(1.f, 0.5f, 0.25f, 0.7f)),
                                  Vec3(0.f, 0.35f, 0.f), Vec3(7.2f, 7.2f, 3.f));
     glow->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     for (float side : {-1.f, 1.f})
-        meshChild(e, side < 0 ? "clamp_L" : "clamp_R", dock, "cube", Material::lit(Color(0.5f, 0.52f, 0.58f), 0.05f),
+        ContentKit::meshChild(e, side < 0 ? "clamp_L" : "clamp_R", dock, "cube", Material::lit(Color(0.5f, 0.52f, 0.58f), 0.05f),
                   Vec3(side * 2.6f, 2.5f, 0.f), Vec3(0.5f, 5.f, 0.8f));
     dock->setActive(false);
     gate->dock_a = dock;
@@ -292,7 +271,7 @@ GameObject* makeRing(Engine& e) {
     auto* ring = root->addComponent<csRing>();
     // The chain runs through the torus; five bulbs sit round its front face.
     GameObject* body = e.createObject("Ring_geo", root);
-    meshChild(e, "torus", body, "torus", Material::lit(Color(0.5f, 0.52f, 0.6f), 0.05f), Vec3(0.f), Vec3(6.f));
+    ContentKit::meshChild(e, "torus", body, "torus", Material::lit(Color(0.5f, 0.52f, 0.6f), 0.05f), Vec3(0.f), Vec3(6.f));
     auto* a = body->addComponent<platform::Animation>();
     a->playAutomatically = false;
     a->addClip("ring_hit", pulse(0.35f, 0.18f));
@@ -300,12 +279,12 @@ GameObject* makeRing(Engine& e) {
         const float ang = kPi / 2.f - 2.f * kPi * static_cast<float>(i) / 5.f;
         Material bulb = Material::lit(Color(0.12f, 0.12f, 0.14f), 0.f);
         bulb.setEmission(Color(0.f, 0.f, 0.f, 1.f));
-        GameObject* light = meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb,
+        GameObject* light = ContentKit::meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb,
                                       Vec3(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f), Vec3(0.95f));
         ring->Lights_geo.emplace_back(light);
     }
     ring->Ring_geo = body;
-    ring->Cage_geo = meshChild(e, "Cage_geo", root, "ring_cage", Material::additive(kCageWhite), Vec3(0.f), Vec3(8.f));
+    ring->Cage_geo = ContentKit::meshChild(e, "Cage_geo", root, "ring_cage", Material::additive(kCageWhite), Vec3(0.f), Vec3(8.f));
     ring->Cage_geo->setActive(false);
     auto* src = root->addComponent<platform::AudioSource>();
     src->volume = 0.8f;
@@ -322,16 +301,16 @@ GameObject* makeRocket(Engine& e) {
     geo->transform().setLocalRotation(platform::LookRotation(platform::kUp, Vec3(0.f, 0.f, -1.f)));
     Material skin = Material::lit(Color(1.f, 1.f, 1.f), 0.08f);
     skin.setTexture("_MainTex", "rocket_body_1");
-    GameObject* hull = meshChild(e, "hull", geo, "cylinder", skin, Vec3(0.f), Vec3(1.8f, 6.f, 1.8f));
+    GameObject* hull = ContentKit::meshChild(e, "hull", geo, "cylinder", skin, Vec3(0.f), Vec3(1.8f, 6.f, 1.8f));
     hull->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
-    GameObject* nose = meshChild(e, "nose", geo, "cone", Material::lit(Color(0.85f, 0.87f, 0.9f), 0.05f),
+    GameObject* nose = ContentKit::meshChild(e, "nose", geo, "cone", Material::lit(Color(0.85f, 0.87f, 0.9f), 0.05f),
                                  Vec3(0.f, 0.f, 4.f), Vec3(1.8f, 2.f, 1.8f));
     nose->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
-    meshChild(e, "window", geo, "sphere", Material::glass(Color(0.4f, 0.85f, 1.f, 0.8f)), Vec3(0.f, -0.85f, 1.6f),
+    ContentKit::meshChild(e, "window", geo, "sphere", Material::glass(Color(0.4f, 0.85f, 1.f, 0.8f)), Vec3(0.f, -0.85f, 1.6f),
               Vec3(0.5f, 0.25f, 0.5f));
     for (int k = 0; k < 3; ++k) {
         const float a = 2.f * kPi * static_cast<float>(k) / 3.f;
-        GameObject* fin = meshChild(e, "fin_" + std::to_string(k), geo, "cube", Material::lit(Color(0.3f, 0.32f, 0.38f), 0.05f),
+        GameObject* fin = ContentKit::meshChild(e, "fin_" + std::to_string(k), geo, "cube", Material::lit(Color(0.3f, 0.32f, 0.38f), 0.05f),
                                     Vec3(std::cos(a) * 1.25f, std::sin(a) * 1.25f, -2.3f), Vec3(0.12f, 1.1f, 1.6f));
         fin->transform().setLocalRotation(platform::AngleAxisDegrees(a * 180.f / kPi + 90.f, platform::kForward));
     }
@@ -377,7 +356,7 @@ GameObject* makeRocketFuel(Engine& e) {
     smoke->additive = false;
     smoke->texture = "circle";
     smoke->startColor = Color(0.45f, 0.45f, 0.5f, 0.35f);
-    meshChild(e, "core", flame, "sphere", Material::additive(Color(1.f, 0.9f, 0.6f, 0.9f)), Vec3(0.f, 0.f, 0.6f),
+    ContentKit::meshChild(e, "core", flame, "sphere", Material::additive(Color(1.f, 0.9f, 0.6f, 0.9f)), Vec3(0.f, 0.f, 0.6f),
               Vec3(1.1f, 1.1f, 2.2f));
     auto* roar = root->addComponent<platform::AudioSource>("rocket_thrust", true, true);
     roar->volume = 0.7f;
@@ -393,7 +372,7 @@ GameObject* makeEnemyCage(Engine& e) {
     rb->setKinematic(true);
     auto* cage = root->addComponent<csEnemyCage>();
     auto body = [&](const char* name, const char* mesh, const Color& c, bool toggle) {
-        GameObject* b = meshChild(e, name, root, mesh, Material::additive(c), Vec3(0.f), Vec3(3.4f));
+        GameObject* b = ContentKit::meshChild(e, name, root, mesh, Material::additive(c), Vec3(0.f), Vec3(3.4f));
         auto* a = b->addComponent<platform::Animation>();
         a->playAutomatically = false;
         AnimationClip close(WrapMode::ClampForever);
@@ -430,10 +409,10 @@ GameObject* makeSpaceJelly(Engine& e) {
     // A translucent blob a little larger than its sphere, with brighter lumps inside,
     // wobbling slowly out of step.
     GameObject* geo = e.createObject("jelly_geo", root);
-    meshChild(e, "blob", geo, "sphere", Material::glass(kJelly), Vec3(0.f), Vec3(2.7f));
-    meshChild(e, "lump_a", geo, "sphere", Material::glass(Color(0.4f, 1.f, 0.85f, 0.35f)), Vec3(0.45f, 0.35f, -0.4f),
+    ContentKit::meshChild(e, "blob", geo, "sphere", Material::glass(kJelly), Vec3(0.f), Vec3(2.7f));
+    ContentKit::meshChild(e, "lump_a", geo, "sphere", Material::glass(Color(0.4f, 1.f, 0.85f, 0.35f)), Vec3(0.45f, 0.35f, -0.4f),
               Vec3(1.1f));
-    meshChild(e, "lump_b", geo, "sphere", Material::glass(Color(0.2f, 0.75f, 1.f, 0.35f)), Vec3(-0.5f, -0.3f, -0.3f),
+    ContentKit::meshChild(e, "lump_b", geo, "sphere", Material::glass(Color(0.2f, 0.75f, 1.f, 0.35f)), Vec3(-0.5f, -0.3f, -0.3f),
               Vec3(0.9f));
     auto* a = geo->addComponent<platform::Animation>();
     AnimationClip wobble(WrapMode::Loop);
@@ -453,16 +432,16 @@ GameObject* makeDefence(Engine& e) {
     // An emitter on the ship's nose that keeps turned at the chain.
     GameObject* origin = e.createObject("defance_origin", root);
     origin->transform().setLocalPosition(Vec3(0.f, 0.55f, 2.2f));
-    meshChild(e, "barrel", origin, "cylinder", Material::lit(Color(0.26f, 0.29f, 0.37f), 0.05f), Vec3(0.f, 0.f, 0.5f),
+    ContentKit::meshChild(e, "barrel", origin, "cylinder", Material::lit(Color(0.26f, 0.29f, 0.37f), 0.05f), Vec3(0.f, 0.f, 0.5f),
               Vec3(0.25f, 1.f, 0.25f))
         ->transform()
         .setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
-    meshChild(e, "tip", origin, "sphere", Material::additive(Color(0.4f, 0.9f, 1.f, 0.9f)), Vec3(0.f, 0.f, 1.05f),
+    ContentKit::meshChild(e, "tip", origin, "sphere", Material::additive(Color(0.4f, 0.9f, 1.f, 0.9f)), Vec3(0.f, 0.f, 1.05f),
               Vec3(0.3f));
     d->defance_origin = origin;
     // A shield shimmer round the ship that opens when play starts.
     GameObject* portal = e.createObject("PortalEffect", root);
-    GameObject* shell = meshChild(e, "shell", portal, "sphere", Material::glass(Color(0.35f, 0.8f, 1.f, 0.12f)), Vec3(0.f),
+    GameObject* shell = ContentKit::meshChild(e, "shell", portal, "sphere", Material::glass(Color(0.35f, 0.8f, 1.f, 0.12f)), Vec3(0.f),
                                   Vec3(7.f, 3.f, 9.f));
     shell->addComponent<platform::Animation>()->addClip("shimmer", pulse(2.5f, 0.03f, WrapMode::Loop));
     auto* sparks = portal->addComponent<ParticleSystem>(64);
@@ -479,7 +458,7 @@ GameObject* makeDefence(Engine& e) {
 
 GameObject* makeDefanceCharge(Engine& e) {
     GameObject* root = e.createObject("DefanceCharge");
-    GameObject* core = meshChild(e, "core", root, "sphere", Material::additive(Color(1.f, 0.45f, 0.3f, 0.8f)), Vec3(0.f),
+    GameObject* core = ContentKit::meshChild(e, "core", root, "sphere", Material::additive(Color(1.f, 0.45f, 0.3f, 0.8f)), Vec3(0.f),
                                  Vec3(0.4f));
     auto* a = core->addComponent<platform::Animation>();
     AnimationClip grow(WrapMode::ClampForever);
@@ -622,10 +601,10 @@ void GoalContent::registerAll(Engine& engine) {
     t.add("RingCageBreak", [](Engine& e) { return makeShards(e, "RingCageBreak", kCageWhite, 48); });
     t.add("jelly_destroy", makeJellyDestroy);
 
-    t.add("audio_ui_target_change", [](Engine& e) { return oneShotSound(e, "audio_ui_target_change", "gate_tick", 0.6f); });
-    t.add("audio_cage_hit", [](Engine& e) { return oneShotSound(e, "audio_cage_hit", "cage_hit", 0.9f); });
-    t.add("audio_cage_destroy", [](Engine& e) { return oneShotSound(e, "audio_cage_destroy", "cage_destroy", 0.9f); });
-    t.add("audio_jelly_attach", [](Engine& e) { return oneShotSound(e, "audio_jelly_attach", "jelly_attach", 0.8f); });
+    t.add("audio_ui_target_change", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_ui_target_change", "gate_tick", 0.6f); });
+    t.add("audio_cage_hit", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_cage_hit", "cage_hit", 0.9f); });
+    t.add("audio_cage_destroy", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_cage_destroy", "cage_destroy", 0.9f); });
+    t.add("audio_jelly_attach", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_jelly_attach", "jelly_attach", 0.8f); });
 
     for (const auto& line : lordLines())
         t.add("audio_" + line.first, [line](Engine& e) { return makeLordLine(e, line.first, line.second); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentKit.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csPointUI.h"
 #include "level/csJewelry.h"
@@ -86,15 +87,6 @@ ParticleSystem* addBurst(GameObject* obj, const Color& color, int count, float s
     ps->drag = 2.5f;
     ps->endSizeFactor = 0.3f;
     return ps;
-}
-
-GameObject* oneShotSound(Engine& e, const char* name, const char* clip, bool spatial, float volume) {
-    GameObject* root = e.createObject(name);
-    auto* src = root->addComponent<platform::AudioSource>(clip, false, true);
-    src->spatial = spatial;
-    src->volume = volume;
-    root->addComponent<csAutoDestroy>()->maxLifetime = 5.f;
-    return root;
 }
 
 GameObject* makeChainCounter(Engine& e) {
@@ -262,9 +254,9 @@ void LevelItemContent::registerAll(Engine& engine) {
         t.add(name, [name, color](Engine& e) { return makeCollectBurst(e, name, color); });
     }
     t.add("audio_jawelry_collect",
-          [](Engine& e) { return oneShotSound(e, "audio_jawelry_collect", kJewelChimeClip, true, 1.f); });
-    t.add("audio_btn_Hover", [](Engine& e) { return oneShotSound(e, "audio_btn_Hover", kHoverClip, false, 0.6f); });
-    t.add("audio_btn_Click", [](Engine& e) { return oneShotSound(e, "audio_btn_Click", kClickClip, false, 1.f); });
+          [](Engine& e) { return ContentKit::oneShotSound(e, "audio_jawelry_collect", kJewelChimeClip, 1.f, true); });
+    t.add("audio_btn_Hover", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_btn_Hover", kHoverClip, 0.6f, false); });
+    t.add("audio_btn_Click", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_btn_Click", kClickClip, 1.f, false); });
 }
 
 }  // namespace quellix

@@ -216,7 +216,9 @@ void LevelLookContent::registerHudIcons(platform::RenderWorld& w) {
 void LevelLookContent::registerAll(Engine& engine) {
     PlanetContent::registerAll(engine);
     registerHudIcons(engine.renderWorld());
-    engine.templates().add("Worp_drive", makeWarp);
+    registerWarp(engine);
 }
+
+void LevelLookContent::registerWarp(Engine& engine) { engine.templates().add("Worp_drive", makeWarp); }
 
 }  // namespace quellix

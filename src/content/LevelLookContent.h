@@ -2,8 +2,7 @@
 // The look of a level around the chain: the backdrop planets (PlanetContent), the warp
 // "Worp_drive", and the HUD icons nobody else paints — "bolt" (the shock charge), "bomb"
 // (the bomb charge), "hud/burst" (the color-shock charge) and "hud/ball" (the gun's
-// color). Registered before the menu's content, so the menu's own stand-in warp is not
-// used.
+// color). The menu departs through the same warp.
 //
 // "Worp_drive": streaks of light rushing along the object's forward out of a hollow
 // tunnel, from a glow at its origin, with the warp's whoosh. Made 90 units ahead of the
@@ -22,6 +21,8 @@ namespace quellix {
 class LevelLookContent {
 public:
     static void registerAll(platform::Engine& engine);
+    // Only "Worp_drive", for a scene that needs the warp without the level's looks.
+    static void registerWarp(platform::Engine& engine);
 
     // How long the warp emits streaks, in seconds.
     static constexpr float kWarpSeconds = 2.3f;

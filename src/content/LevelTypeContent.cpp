@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "content/ContentKit.h"
 #include "content/TrackShape.h"
 #include "effects/csPoerup_hit_fx.h"
 #include "effects/csStarField_background.h"
@@ -41,15 +42,6 @@ namespace {
 const Color kMineTube(1.f, 0.45f, 0.2f, 0.6f);
 const Color kMineHalo(1.f, 0.3f, 0.5f, 0.18f);
 
-GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh, Material m,
-                      const Vec3& pos, const Vec3& scale) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    o->addComponent<MeshRenderer>(mesh, std::move(m));
-    return o;
-}
-
 Material rockMaterial(float tint) {
     Material m = Material::lit(Color(0.4f + tint, 0.34f + tint * 0.6f, 0.28f, 1.f));
     m.setFloat("_Glossiness", 0.1f);
@@ -58,7 +50,7 @@ Material rockMaterial(float tint) {
 
 // The launch gate of a spawn point: a ring turned to the player with a slow swirl in it.
 void launchGate(Engine& e, GameObject* point) {
-    meshChild(e, "gate", point, "torus", Material::additive(Color(0.45f, 0.3f, 1.f, 0.55f)), Vec3(0.f), Vec3(4.f, 4.f, 0.6f));
+    ContentKit::meshChild(e, "gate", point, "torus", Material::additive(Color(0.45f, 0.3f, 1.f, 0.55f)), Vec3(0.f), Vec3(4.f, 4.f, 0.6f));
     GameObject* swirl = e.createObject("swirl", point);
     auto* ps = swirl->addComponent<ParticleSystem>(48);
     ps->rateOverTime = 14.f;
@@ -96,8 +88,8 @@ GameObject* makeMeteor(Engine& e) {
     root->addComponent<csMeteor>();
     Material hot = Material::lit(Color(0.45f, 0.2f, 0.1f), 1.2f);
     hot.setEmission(Color(1.f, 0.4f, 0.1f, 1.f));
-    meshChild(e, "rock", root, "asteroid_3", std::move(hot), Vec3(0.f), Vec3(2.2f));
-    meshChild(e, "glow", root, "sphere", Material::additive(Color(1.f, 0.55f, 0.2f, 0.35f)), Vec3(0.f), Vec3(4.5f));
+    ContentKit::meshChild(e, "rock", root, "asteroid_3", std::move(hot), Vec3(0.f), Vec3(2.2f));
+    ContentKit::meshChild(e, "glow", root, "sphere", Material::additive(Color(1.f, 0.55f, 0.2f, 0.35f)), Vec3(0.f), Vec3(4.5f));
     auto* tail = root->addComponent<ParticleSystem>(256);
     tail->rateOverTime = 0.f;
     tail->rateOverDistance = 1.2f;
@@ -113,7 +105,7 @@ GameObject* makeMeteor(Engine& e) {
 GameObject* makePowerHitFx(Engine& e) {
     GameObject* root = e.createObject("power_hit_fx");
     root->addComponent<csPoerup_hit_fx>();
-    meshChild(e, "core", root, "sphere", Material::additive(Color(0.85f, 0.95f, 1.f, 1.f)), Vec3(0.f), Vec3(0.6f));
+    ContentKit::meshChild(e, "core", root, "sphere", Material::additive(Color(0.85f, 0.95f, 1.f, 1.f)), Vec3(0.f), Vec3(0.6f));
     auto* trail = root->addComponent<ParticleSystem>(96);
     trail->rateOverTime = 0.f;
     trail->rateOverDistance = 4.f;
@@ -135,7 +127,7 @@ GameObject* drifter(Engine& e, GameObject* parent, int k, const Vec3& at, float 
     o->addComponent<platform::SphereCollider>(1.25f);
     o->addComponent<csAsteroid>();
     const int model = k % 5 + 1;
-    meshChild(e, "rock", o, "asteroid_" + std::to_string(model), rockMaterial(0.03f * static_cast<float>(k % 3)),
+    ContentKit::meshChild(e, "rock", o, "asteroid_" + std::to_string(model), rockMaterial(0.03f * static_cast<float>(k % 3)),
               Vec3(0.f), Vec3(1.6f));
     return o;
 }
@@ -185,7 +177,7 @@ GameObject* makeAsteroidBelt(Engine& e) {
         const float grey = 0.22f + 0.06f * u(rng);
         Material far = Material::lit(Color(grey + 0.03f, grey + 0.01f, grey, 1.f));
         far.setFloat("_Glossiness", 0.05f);
-        GameObject* rock = meshChild(e, "rock_" + std::to_string(k), root, "asteroid_" + std::to_string(k % 5 + 1),
+        GameObject* rock = ContentKit::meshChild(e, "rock_" + std::to_string(k), root, "asteroid_" + std::to_string(k % 5 + 1),
                                      std::move(far), at, Vec3(3.f + 9.f * u(rng)));
         rock->transform().setLocalRotation(platform::EulerDegrees(360.f * u(rng), 360.f * u(rng), 360.f * u(rng)));
     }

@@ -2,9 +2,12 @@
 
 #include <fstream>
 
+#include "content/ContentKit.h"
+#include "content/LevelLookContent.h"
 #include "content/MapDesign.h"
 #include "content/MenuArt.h"
 #include "content/PlanetContent.h"
+#include "content/UiKit.h"
 #include "controls/csButton.h"
 #include "controls/csControler.h"
 #include "effects/csAutoDestroy.h"
@@ -50,27 +53,6 @@ const Color kDim{0.6f, 0.7f, 0.85f, 1.f};
 
 // --- building blocks ---------------------------------------------------------------------
 
-GameObject* panel(Engine& e, const std::string& name, GameObject* parent, const Vec3& pos, const Vec2& size,
-                  float scale, bool background = true) {
-    GameObject* p = e.createObject(name, parent);
-    p->transform().setLocalPosition(pos);
-    p->transform().setLocalScale(scale);
-    auto* ui = p->addComponent<UIPanel>(size);
-    ui->background = background;
-    p->addComponent<UIRect>(size);
-    return p;
-}
-
-GameObject* text(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const std::string& s,
-                 float fontSize, bool bold = false, const Color& color = kText, const Vec2& size = Vec2(600.f, 80.f)) {
-    GameObject* t = e.createObject(name, parent);
-    t->transform().setLocalPosition(Vec3(pos, -1.f));
-    t->addComponent<UIRect>(size);
-    auto* txt = t->addComponent<UIText>(s, fontSize, bold);
-    txt->setColor(color);
-    return t;
-}
-
 GameObject* image(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
                   const Color& color, const std::string& texture = "", float depth = -0.5f) {
     GameObject* i = e.createObject(name, parent);
@@ -95,18 +77,9 @@ GameObject* button(Engine& e, const std::string& name, GameObject* parent, const
     hover->getComponent<UIImage>()->cornerRadius = size.y * 0.34f;
     hover->getComponent<UIImage>()->setEnabled(false);
     image(e, "edge", b, Vec2(0.f, -size.y * 0.5f + 4.f), Vec2(size.x * 0.8f, 5.f), accent, "", -0.2f);
-    if (!label.empty()) text(e, "label", b, Vec2(0.f), label, size.y * fontScale, true, kText, size);
+    if (!label.empty()) UiKit::text(e, "label", b, Vec2(0.f), label, size.y * fontScale, true, kText, size);
     b->addComponent<csButton>()->HowerImg = hover->getComponent<UIImage>();
     return b;
-}
-
-GameObject* meshObject(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
-                       const Material& m, const Vec3& pos, const Vec3& scale) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    o->addComponent<MeshRenderer>(mesh, m);
-    return o;
 }
 
 Animation* animation(GameObject* o) {
@@ -123,14 +96,6 @@ AnimationClip scaleClip(float from, float to, float seconds, bool hideAtEnd = fa
     return c;
 }
 
-AnimationClip pulseClip(float base, float amount, float seconds, WrapMode mode = WrapMode::Once,
-                        const std::string& path = "") {
-    AnimationClip c(mode);
-    c.smooth = true;
-    c.scale(0.f, Vec3(base), path).scale(seconds * 0.5f, Vec3(base * (1.f + amount)), path).scale(seconds, Vec3(base), path);
-    return c;
-}
-
 AnimationClip bobClip(const Vec3& at, float height, float seconds, const std::string& path = "") {
     AnimationClip c(WrapMode::Loop);
     c.smooth = true;
@@ -138,31 +103,16 @@ AnimationClip bobClip(const Vec3& at, float height, float seconds, const std::st
     return c;
 }
 
-AnimationClip alphaClip(float from, float to, float seconds, const Color& rgb = Color(0.f, 0.f, 0.f, 1.f)) {
-    AnimationClip c(WrapMode::Once);
-    c.color(0.f, Color(rgb.r, rgb.g, rgb.b, from)).color(seconds, Color(rgb.r, rgb.g, rgb.b, to));
-    return c;
-}
-
-GameObject* oneShotSound(Engine& e, const char* name, const char* clip, float volume) {
-    GameObject* root = e.createObject(name);
-    auto* src = root->addComponent<AudioSource>(clip, false, true);
-    src->spatial = false;
-    src->volume = volume;
-    root->addComponent<csAutoDestroy>()->maxLifetime = 5.f;
-    return root;
-}
-
 // The counters and offers of the top row: glass panels that pop in and out.
 GameObject* hudGroup(Engine& e, const std::string& name, const Vec3& pos, const Vec2& size) {
-    GameObject* g = panel(e, name, nullptr, pos, size, 0.02f);
+    GameObject* g = UiKit::panel(e, name, nullptr, pos, size, 0.02f);
     Animation* a = animation(g);
     a->addClip("jewelry_ui_in", scaleClip(0.f, 0.02f, 0.4f));
     a->addClip("jewelry_ui_out", scaleClip(0.02f, 0.f, 0.3f));
     a->addClip("R_ui_in", scaleClip(0.f, 0.02f, 0.4f));
     a->addClip("R_ui_out", scaleClip(0.02f, 0.f, 0.3f));
-    a->addClip("jewelry_add", pulseClip(0.02f, 0.25f, 0.5f));
-    a->addClip("power_add", pulseClip(0.02f, 0.25f, 0.5f));
+    a->addClip("jewelry_add", ContentKit::pulseClip(0.5f, 0.25f, WrapMode::Once, 0.02f));
+    a->addClip("power_add", ContentKit::pulseClip(0.5f, 0.25f, WrapMode::Once, 0.02f));
     g->transform().setLocalScale(0.f);  // off view until its in clip
     g->setActive(false);
     return g;
@@ -171,9 +121,9 @@ GameObject* hudGroup(Engine& e, const std::string& name, const Vec3& pos, const 
 // A dialog: a glass window with a title, a line of text and its buttons.
 GameObject* dialog(Engine& e, const std::string& name, const std::string& title, const std::string& body,
                    const std::string& openClip, const std::string& closeClip) {
-    GameObject* d = panel(e, name, nullptr, Vec3(0.f, 0.f, 30.f), Vec2(1000.f, 600.f), 0.015f);
-    text(e, "title", d, Vec2(0.f, 200.f), title, 90.f, true, kCyan, Vec2(900.f, 110.f));
-    GameObject* b = text(e, "text", d, Vec2(0.f, 40.f), body, 46.f, false, kText, Vec2(860.f, 160.f));
+    GameObject* d = UiKit::panel(e, name, nullptr, Vec3(0.f, 0.f, 30.f), Vec2(1000.f, 600.f), 0.015f);
+    UiKit::text(e, "title", d, Vec2(0.f, 200.f), title, 90.f, true, kCyan, Vec2(900.f, 110.f));
+    GameObject* b = UiKit::text(e, "text", d, Vec2(0.f, 40.f), body, 46.f, false, kText, Vec2(860.f, 160.f));
     b->getComponent<UIText>()->wrap = true;
     Animation* a = animation(d);
     a->addClip(openClip, scaleClip(0.009f, 0.015f, 0.5f));
@@ -195,42 +145,22 @@ GameObject* makeComputer(Engine& e) {
     comp->subtitles = MenuSceneContent::narratorLines();
 
     // The computer's eye: a glowing orb low on the left that breathes while it speaks.
-    GameObject* eye = meshObject(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
+    GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
                                  Vec3(1.6f));
-    meshObject(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
+    ContentKit::meshChild(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
     Animation* a = animation(root);
-    a->addClip("intro", pulseClip(1.6f, 0.25f, 1.2f, WrapMode::Loop, "eye"));
-    a->addClip("worp_seq", pulseClip(1.6f, 0.45f, 0.5f, WrapMode::Loop, "eye"));
-    a->addClip("play_mission", pulseClip(1.6f, 0.3f, 0.8f, WrapMode::Loop, "eye"));
+    a->addClip("intro", ContentKit::pulseClip(1.2f, 0.25f, WrapMode::Loop, 1.6f, "eye"));
+    a->addClip("worp_seq", ContentKit::pulseClip(0.5f, 0.45f, WrapMode::Loop, 1.6f, "eye"));
+    a->addClip("play_mission", ContentKit::pulseClip(0.8f, 0.3f, WrapMode::Loop, 1.6f, "eye"));
     comp->Computer_anm = a;
 
     // Tall enough for the longest line (the welcome, five rows), its foot low in the view.
-    GameObject* sub = panel(e, "Subtitles", root, Vec3(0.f, -11.8f, 34.f), Vec2(1500.f, 290.f), 0.02f);
-    GameObject* line = text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 280.f));
+    GameObject* sub = UiKit::panel(e, "Subtitles", root, Vec3(0.f, -11.8f, 34.f), Vec2(1500.f, 290.f), 0.02f);
+    GameObject* line = UiKit::text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 280.f));
     line->getComponent<UIText>()->wrap = true;
     comp->txtSubtitle = line->getComponent<UIText>();
     comp->Subtitle_obj = sub;
     sub->setActive(false);
-    return root;
-}
-
-GameObject* makeWarp(Engine& e) {
-    GameObject* root = e.createObject("Worp_drive");
-    // Streaks of light rushing past the player: emitted along the object's forward,
-    // which the departure turns toward the player.
-    auto* ps = root->addComponent<ParticleSystem>(600);
-    ps->shape = ParticleShape::Cone;
-    ps->coneAngle = 4.f;
-    ps->shapeRadius = 18.f;
-    ps->startSpeed = 140.f;
-    ps->lifetime = 0.8f;
-    ps->rateOverTime = 420.f;
-    ps->startSize = 0.25f;
-    ps->stretch = 0.06f;
-    ps->startColor = Color(0.7f, 0.9f, 1.f, 0.9f);
-    ps->endAlpha = 0.f;
-    // No timer of its own: the menu leaves the scene under it, the level removes its own.
-    root->addComponent<AudioSource>("fade_whoosh", false, true)->spatial = false;
     return root;
 }
 
@@ -245,28 +175,28 @@ void buildStarChest(Engine& e) {
     grp->setActive(true);  // the panel's clips decide whether it is on view
     GameObject* call = button(e, "StarChest", grp, Vec2(-150.f, 40.f), Vec2(220.f, 90.f), "", kGold);
     image(e, "icon", call, Vec2(0.f), Vec2(70.f), kGold, "menu/icon_star", -1.5f);
-    GameObject* fill = text(e, "txtStarChest", grp, Vec2(100.f, 40.f), "0 / 20", 64.f, true, kText, Vec2(300.f, 80.f));
+    GameObject* fill = UiKit::text(e, "txtStarChest", grp, Vec2(100.f, 40.f), "0 / 20", 64.f, true, kText, Vec2(300.f, 80.f));
     image(e, "barBack", grp, Vec2(0.f, -35.f), Vec2(420.f, 30.f), Color(0.05f, 0.07f, 0.16f, 0.9f));
     GameObject* bar = e.createObject("bar", grp);
     bar->transform().setLocalPosition(Vec3(-205.f, -35.f, -0.8f));
     bar->transform().setLocalScale(Vec3(4.1f, 1.f, 1.f));  // the bar's width runs 0..100
     bar->addComponent<UIRect>(Vec2(0.f, 25.f), Vec2(0.f, 0.5f));
     bar->addComponent<UIImage>(kGold);
-    GameObject* progress = text(e, "StarChest_ProgressInfo", grp, Vec2(0.f, -85.f), "Win stars to fill the chest", 34.f,
+    GameObject* progress = UiKit::text(e, "StarChest_ProgressInfo", grp, Vec2(0.f, -85.f), "Win stars to fill the chest", 34.f,
                                 false, kDim, Vec2(520.f, 50.f));
-    GameObject* ready = text(e, "StarChest_OpenInfo", grp, Vec2(0.f, -85.f), "The chest is full: open it!", 34.f, true,
+    GameObject* ready = UiKit::text(e, "StarChest_OpenInfo", grp, Vec2(0.f, -85.f), "The chest is full: open it!", 34.f, true,
                              kGold, Vec2(520.f, 50.f));
     ready->setActive(false);
 
     // The backdrop, the chest, its glow and the buttons, close to the player.
-    GameObject* bg = panel(e, "BG", nullptr, Vec3(0.f, 0.f, 36.f), Vec2(1800.f, 1100.f), 0.025f);
+    GameObject* bg = UiKit::panel(e, "BG", nullptr, Vec3(0.f, 0.f, 36.f), Vec2(1800.f, 1100.f), 0.025f);
     {
         Animation* a = animation(bg);
         a->addClip("chess_bg_in", scaleClip(0.f, 0.025f, 0.5f));
         a->addClip("chess_bg_out", scaleClip(0.025f, 0.f, 0.5f));
         bg->transform().setLocalScale(0.f);
     }
-    GameObject* glow = meshObject(e, "StarGlow_efect", nullptr, "quad", Material::additive(Color(1.f, 0.8f, 0.3f, 0.7f)),
+    GameObject* glow = ContentKit::meshChild(e, "StarGlow_efect", nullptr, "quad", Material::additive(Color(1.f, 0.8f, 0.3f, 0.7f)),
                                   Vec3(0.f, -1.f, 33.f), Vec3(0.f));
     glow->getComponent<MeshRenderer>()->material().setTexture("_MainTex", "glow");
     {
@@ -276,13 +206,13 @@ void buildStarChest(Engine& e) {
     }
     GameObject* box = e.createObject("StarChest");
     box->transform().setPosition(Vec3(0.f, -2.f, 31.f));
-    meshObject(e, "body", box, "cube", Material::lit(Color(0.45f, 0.2f, 0.7f), 0.2f), Vec3(0.f), Vec3(6.f, 3.2f, 3.6f));
-    meshObject(e, "band", box, "cube", Material::lit(kGold, 0.5f), Vec3(0.f, 0.f, -1.85f), Vec3(6.2f, 0.5f, 0.1f));
+    ContentKit::meshChild(e, "body", box, "cube", Material::lit(Color(0.45f, 0.2f, 0.7f), 0.2f), Vec3(0.f), Vec3(6.f, 3.2f, 3.6f));
+    ContentKit::meshChild(e, "band", box, "cube", Material::lit(kGold, 0.5f), Vec3(0.f, 0.f, -1.85f), Vec3(6.2f, 0.5f, 0.1f));
     GameObject* lid = e.createObject("lid", box);
     lid->transform().setLocalPosition(Vec3(0.f, 1.6f, 1.8f));
-    meshObject(e, "top", lid, "cube", Material::lit(Color(0.5f, 0.25f, 0.8f), 0.25f), Vec3(0.f, 0.5f, -1.8f),
+    ContentKit::meshChild(e, "top", lid, "cube", Material::lit(Color(0.5f, 0.25f, 0.8f), 0.25f), Vec3(0.f, 0.5f, -1.8f),
                Vec3(6.1f, 1.f, 3.7f));
-    meshObject(e, "gemLock", box, "sphere", Material::lit(kGold, 0.8f), Vec3(0.f, 0.8f, -1.95f), Vec3(0.7f));
+    ContentKit::meshChild(e, "gemLock", box, "sphere", Material::lit(kGold, 0.8f), Vec3(0.f, 0.8f, -1.95f), Vec3(0.7f));
     {
         Animation* a = animation(box);
         a->addClip("intro", scaleClip(0.f, 1.f, 0.6f));
@@ -306,19 +236,19 @@ void buildStarChest(Engine& e) {
     }
     box->setActive(false);
 
-    GameObject* btns = panel(e, "ChestButtons", nullptr, Vec3(0.f, -8.5f, 30.f), Vec2(600.f, 200.f), 0.02f, false);
+    GameObject* btns = UiKit::panel(e, "ChestButtons", nullptr, Vec3(0.f, -8.5f, 30.f), Vec2(600.f, 200.f), 0.02f, false);
     auto chestButton = [&](const char* name, const char* label) {
         GameObject* b = button(e, name, btns, Vec2(0.f), Vec2(420.f, 130.f), label, kGold);
         Animation* a = animation(b);
         a->addClip("Btn_in", scaleClip(0.f, 1.f, 0.4f));
-        a->addClip("btn_click", pulseClip(1.f, 0.2f, 0.3f));
+        a->addClip("btn_click", ContentKit::pulseClip(0.3f, 0.2f, WrapMode::Once, 1.f));
         b->setActive(false);
         return b;
     };
     GameObject* openBtn = chestButton("OpenChest", "OPEN");
     GameObject* claimBtn = chestButton("ClaimChest", "CLAIM");
 
-    GameObject* rewards = panel(e, "Rewards", nullptr, Vec3(0.f, 4.f, 30.f), Vec2(1000.f, 300.f), 0.02f, false);
+    GameObject* rewards = UiKit::panel(e, "Rewards", nullptr, Vec3(0.f, 4.f, 30.f), Vec2(1000.f, 300.f), 0.02f, false);
     Handle<GameObject> tokens[3];
     Handle<UIText> amounts[3];
     for (int i = 0; i < 3; ++i) {
@@ -327,7 +257,7 @@ void buildStarChest(Engine& e) {
         r->transform().setLocalPosition(Vec3(x, 0.f, -1.f));
         r->addComponent<UIRect>(Vec2(200.f));
         image(e, "gem", r, Vec2(0.f, 30.f), Vec2(130.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
-        GameObject* t = text(e, "R_text", r, Vec2(0.f, -70.f), "+25", 60.f, true, kGold, Vec2(220.f, 70.f));
+        GameObject* t = UiKit::text(e, "R_text", r, Vec2(0.f, -70.f), "+25", 60.f, true, kGold, Vec2(220.f, 70.f));
         Animation* a = animation(r);
         a->addClip("reward_show", scaleClip(0.f, 1.f, 0.5f));
         a->defaultClip = "reward_show";
@@ -365,7 +295,7 @@ const Vec3 kGridCenter{-6.f, 0.f, 45.f};
 
 GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign::Level& design) {
     const int row = index / 5, col = index % 5;
-    GameObject* entry = panel(e, "Level", parent, Vec3((static_cast<float>(col) - 2.f) * kGridStep,
+    GameObject* entry = UiKit::panel(e, "Level", parent, Vec3((static_cast<float>(col) - 2.f) * kGridStep,
                                                       (2.f - static_cast<float>(row)) * kGridStep, 0.f),
                               Vec2(60.f, 60.f), 0.1f);
     entry->getComponent<UIPanel>()->cornerRadius = 12.f;
@@ -383,7 +313,7 @@ GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign
     ui->Danger_RingCage = "menu/icon_ringcage";
     ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 5.f), Vec2(26.f), kText, "menu/icon_track")
                               ->getComponent<UIImage>();
-    ui->txt_Level = text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
+    ui->txt_Level = UiKit::text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
                         ->getComponent<UIText>();
     for (int i = 0; i < 6; ++i) {
         ui->ColorRange_ar.push_back(image(e, "pip_" + std::to_string(i), entry, Vec2(-17.5f + 7.f * static_cast<float>(i), 23.f),
@@ -410,15 +340,15 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     // A swirl of nebula: a glowing core inside a glass shell, lit from the key light.
     const Color hue = Lerp(Color(0.45f, 0.35f, 1.f), Color(1.f, 0.45f, 0.6f), static_cast<float>(index) / 7.f);
     GameObject* body = e.createObject("body", c);
-    meshObject(e, "core", body, "sphere", Material::lit(hue, 0.6f), Vec3(0.f), Vec3(5.f));
-    meshObject(e, "shell", body, "sphere", Material::glass(Color(hue.r, hue.g, hue.b, 0.35f)), Vec3(0.f), Vec3(9.f));
-    meshObject(e, "orbit", body, "torus", Material::additive(Color(0.35f, 0.85f, 1.f, 0.5f)), Vec3(0.f),
+    ContentKit::meshChild(e, "core", body, "sphere", Material::lit(hue, 0.6f), Vec3(0.f), Vec3(5.f));
+    ContentKit::meshChild(e, "shell", body, "sphere", Material::glass(Color(hue.r, hue.g, hue.b, 0.35f)), Vec3(0.f), Vec3(9.f));
+    ContentKit::meshChild(e, "orbit", body, "torus", Material::additive(Color(0.35f, 0.85f, 1.f, 0.5f)), Vec3(0.f),
                Vec3(12.f, 12.f, 12.f))->transform().setLocalRotation(EulerDegrees(70.f, 0.f, 15.f));
 
-    GameObject* label = panel(e, "label", c, Vec3(0.f, -7.6f, -3.f), Vec2(560.f, 200.f), 0.02f, false);
+    GameObject* label = UiKit::panel(e, "label", c, Vec3(0.f, -7.6f, -3.f), Vec2(560.f, 200.f), 0.02f, false);
     GameObject* halo = image(e, "cluster_img", label, Vec2(0.f, 380.f), Vec2(640.f), csCluster::kOpenTint, "ring", 1.f);
-    text(e, "name", label, Vec2(0.f, 50.f), design.name, 56.f, true, kText, Vec2(560.f, 70.f));
-    GameObject* info = text(e, "Cluster_Info", label, Vec2(0.f, -20.f), "0/25", 50.f, true, kCyan, Vec2(300.f, 60.f));
+    UiKit::text(e, "name", label, Vec2(0.f, 50.f), design.name, 56.f, true, kText, Vec2(560.f, 70.f));
+    GameObject* info = UiKit::text(e, "Cluster_Info", label, Vec2(0.f, -20.f), "0/25", 50.f, true, kCyan, Vec2(300.f, 60.f));
     GameObject* lock = image(e, "lock_img", label, Vec2(0.f, 380.f), Vec2(180.f), Color(1.f, 1.f, 1.f, 0.95f),
                              "menu/icon_lock", -2.f);
 
@@ -430,13 +360,13 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
         GameObject* entry = levelEntry(e, levels, static_cast<int>(i), design.levels[i]);
         entry->setName("Level_" + std::to_string(index * 25 + static_cast<int>(i) + 1));
     }
-    GameObject* backPanel = panel(e, "BackPanel", c, Vec3(0.f), Vec2(400.f, 140.f), 0.02f, false);
+    GameObject* backPanel = UiKit::panel(e, "BackPanel", c, Vec3(0.f), Vec2(400.f, 140.f), 0.02f, false);
     backPanel->transform().setPosition(kGridCenter + Vec3(0.f, -18.f, 0.f));
     GameObject* back = button(e, "btn_Cluster_Back", backPanel, Vec2(0.f), Vec2(360.f, 110.f), "BACK", kCyan);
 
     auto* cc = c->addComponent<csCluster>();
     Animation* a = animation(c);
-    a->addClip("cluster_click", pulseClip(1.f, 0.2f, 0.35f, WrapMode::Once, "body"));
+    a->addClip("cluster_click", ContentKit::pulseClip(0.35f, 0.2f, WrapMode::Once, 1.f, "body"));
     a->addClip("cluster_apear", scaleClip(0.6f, 1.f, 0.4f, false, "body"));
     cc->anm = a;
     cc->Levels = levels;
@@ -454,9 +384,9 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
 void buildLevelInfo(Engine& e) {
     GameObject* root = e.createObject("LevelInfo");
     auto* li = root->addComponent<csLevel_Info>();
-    GameObject* info = panel(e, "LevelInfo_panel", root, Vec3(25.f, 0.f, 44.f), Vec2(900.f, 1250.f), 0.02f);
+    GameObject* info = UiKit::panel(e, "LevelInfo_panel", root, Vec3(25.f, 0.f, 44.f), Vec2(900.f, 1250.f), 0.02f);
     info->transform().setLocalRotation(EulerDegrees(0.f, 18.f, 0.f));
-    GameObject* title = text(e, "txtLevel", info, Vec2(0.f, 520.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
+    GameObject* title = UiKit::text(e, "txtLevel", info, Vec2(0.f, 520.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
     struct Card {
         Handle<GameObject> csLevel_Info::*field;
         const char* name;
@@ -481,7 +411,7 @@ void buildLevelInfo(Engine& e) {
         card->addComponent<UIRect>(Vec2(800.f, 80.f));
         card->addComponent<UIImage>(Color(0.1f, 0.16f, 0.35f, 0.85f))->cornerRadius = 18.f;
         image(e, "icon", card, Vec2(-350.f, 0.f), Vec2(64.f), kGold, cards[i].icon, -0.8f);
-        GameObject* t = text(e, "text", card, Vec2(40.f, 0.f), cards[i].label, 40.f, false, kText, Vec2(680.f, 70.f));
+        GameObject* t = UiKit::text(e, "text", card, Vec2(40.f, 0.f), cards[i].label, 40.f, false, kText, Vec2(680.f, 70.f));
         t->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
         card->setActive(false);
         li->*(cards[i].field) = card;
@@ -512,8 +442,8 @@ void buildBackdrop(Engine& e) {
     giant->transform().setRotation(EulerDegrees(12.f, 30.f, -8.f));
     Material surface = Material::lit(Color(1.f, 1.f, 1.f), 0.05f);
     surface.setTexture("_MainTex", "menu/planet_giant");
-    meshObject(e, "surface", giant, "sphere", surface, Vec3(0.f), Vec3(200.f));
-    meshObject(e, "atmosphere", giant, "sphere", Material::glass(Color(1.f, 0.8f, 0.6f, 0.18f)), Vec3(0.f), Vec3(208.f));
+    ContentKit::meshChild(e, "surface", giant, "sphere", surface, Vec3(0.f), Vec3(200.f));
+    ContentKit::meshChild(e, "atmosphere", giant, "sphere", Material::glass(Color(1.f, 0.8f, 0.6f, 0.18f)), Vec3(0.f), Vec3(208.f));
     // The ringed giant wears the rings of the levels' ringed planet, tipped a little more
     // toward the player.
     if (GameObject* rings = PlanetContent::addRings(e, giant, "saturn", 190.f))
@@ -523,8 +453,8 @@ void buildBackdrop(Engine& e) {
     moon->transform().setPosition(Vec3(150.f, 85.f, 400.f));
     Material grey = Material::lit(Color(1.f, 1.f, 1.f), 0.03f);
     grey.setTexture("_MainTex", "menu/planet_moon");
-    meshObject(e, "surface", moon, "sphere", grey, Vec3(0.f), Vec3(46.f));
-    meshObject(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
+    ContentKit::meshChild(e, "surface", moon, "sphere", grey, Vec3(0.f), Vec3(46.f));
+    ContentKit::meshChild(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
 }
 
 }  // namespace
@@ -545,8 +475,8 @@ void MenuSceneContent::registerAll(Engine& engine) {
     MenuArt::registerAll(engine.renderWorld());
     TemplateRegistry& t = engine.templates();
     t.add("Computer", [](Engine& e) { return makeComputer(e); });
-    if (!t.has("Worp_drive")) t.add("Worp_drive", [](Engine& e) { return makeWarp(e); });
-    t.add("audio_jingle", [](Engine& e) { return oneShotSound(e, "audio_jingle", "chest_jingle", 0.9f); });
+    LevelLookContent::registerWarp(engine);
+    t.add("audio_jingle", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_jingle", "chest_jingle", 0.9f, false); });
 }
 
 void MenuSceneContent::build(Engine& e) {
@@ -566,8 +496,8 @@ void MenuSceneContent::build(Engine& e) {
     cam->minAspect = 16.f / 9.f;  // the map and its panels are laid out for a wide screen
     GameObject* nose = e.createObject("ship_nose", player);
     nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
-    meshObject(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
-    meshObject(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
+    ContentKit::meshChild(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
+    ContentKit::meshChild(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
                Vec3(0.7f, 0.35f, 1.1f));
     {
         Animation* a = animation(player);
@@ -594,44 +524,44 @@ void MenuSceneContent::build(Engine& e) {
     src->volume = 0.55f;
     music->setActive(false);
 
-    GameObject* fade = panel(e, "BlackFadeScreen", camObj, Vec3(0.f, 0.f, 0.6f), Vec2(400.f, 400.f), 0.01f, false);
+    GameObject* fade = UiKit::panel(e, "BlackFadeScreen", camObj, Vec3(0.f, 0.f, 0.6f), Vec2(400.f, 400.f), 0.01f, false);
     auto* black = fade->addComponent<UIImage>(Color(0.f, 0.f, 0.f, 1.f));
     (void)black;
     fade->addComponent<AudioSource>("fade_whoosh")->spatial = false;
     {
         Animation* a = animation(fade);
-        a->addClip("black_fadeScreen_in", alphaClip(0.f, 1.f, 0.5f));
-        a->addClip("black_fadeScreen_out_slow", alphaClip(1.f, 0.f, 1.f));
+        a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
+        a->addClip("black_fadeScreen_out_slow", ContentKit::fadeClip(1.f, 0.f, 1.f));
     }
     fade->setActive(false);
 
     // --- the top row: counters and offers --------------------------------------------------------
     GameObject* jewelry = hudGroup(e, "Jewelry_grp", Vec3(-38.f, 22.5f, 50.f), Vec2(520.f, 150.f));
     image(e, "icon", jewelry, Vec2(-180.f, 0.f), Vec2(90.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
-    GameObject* txtJewelry = text(e, "txtJewelry", jewelry, Vec2(40.f, 0.f), "0", 90.f, true, kText, Vec2(340.f, 100.f));
-    GameObject* txtJewelryAdd = text(e, "txtJewelryAdd", jewelry, Vec2(60.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelry, Vec2(40.f, 0.f), "0", 90.f, true, kText, Vec2(340.f, 100.f));
+    GameObject* txtJewelryAdd = UiKit::text(e, "txtJewelryAdd", jewelry, Vec2(60.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
 
     GameObject* power = hudGroup(e, "Power_grp", Vec3(-22.f, 22.5f, 50.f), Vec2(520.f, 150.f));
     image(e, "icon", power, Vec2(-180.f, 0.f), Vec2(90.f), kCyan, "menu/icon_power");
-    GameObject* txtPower = text(e, "txtPower", power, Vec2(-40.f, 0.f), "5", 90.f, true, kText, Vec2(160.f, 100.f));
-    GameObject* txtGain = text(e, "txtGainPower_Time", power, Vec2(130.f, 0.f), "Full", 46.f, false, kDim, Vec2(200.f, 60.f));
-    GameObject* txtPowerAdd = text(e, "txtPowerAdd", power, Vec2(40.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+    GameObject* txtPower = UiKit::text(e, "txtPower", power, Vec2(-40.f, 0.f), "5", 90.f, true, kText, Vec2(160.f, 100.f));
+    GameObject* txtGain = UiKit::text(e, "txtGainPower_Time", power, Vec2(130.f, 0.f), "Full", 46.f, false, kDim, Vec2(200.f, 60.f));
+    GameObject* txtPowerAdd = UiKit::text(e, "txtPowerAdd", power, Vec2(40.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
 
     GameObject* bonus = hudGroup(e, "Bonus_grp", Vec3(19.f, 22.5f, 50.f), Vec2(560.f, 150.f));
     button(e, "BonusLevel", bonus, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "BONUS", kGold);
-    GameObject* txtBonus = text(e, "txtBonus_Time", bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+    GameObject* txtBonus = UiKit::text(e, "txtBonus_Time", bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
 
     GameObject* reward = hudGroup(e, "AD_Reward_grp", Vec3(19.f, 16.5f, 50.f), Vec2(560.f, 150.f));
     button(e, "AD_Reward", reward, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "+1 POWER", kCyan, 0.3f);
-    GameObject* txtAd = text(e, "txtAdReward_Time", reward, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+    GameObject* txtAd = UiKit::text(e, "txtAdReward_Time", reward, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
 
     GameObject* tutorial = hudGroup(e, "Tutorial_grp", Vec3(-38.f, -22.f, 50.f), Vec2(520.f, 160.f));
     button(e, "Tutorial", tutorial, Vec2(0.f), Vec2(460.f, 120.f), "TUTORIAL", kCyan);
 
     // --- the play button, the stars summary, the logo ------------------------------------------------
-    GameObject* playPanel = panel(e, "PlayPanel", nullptr, Vec3(0.f, -5.f, 40.f), Vec2(600.f, 240.f), 0.02f, false);
+    GameObject* playPanel = UiKit::panel(e, "PlayPanel", nullptr, Vec3(0.f, -5.f, 40.f), Vec2(600.f, 240.f), 0.02f, false);
     GameObject* play = button(e, "Play", playPanel, Vec2(0.f), Vec2(520.f, 190.f), "", kCyan);
-    GameObject* mission = text(e, "txtMissionText", play, Vec2(0.f), "PLAY", 96.f, true, kText, Vec2(500.f, 160.f));
+    GameObject* mission = UiKit::text(e, "txtMissionText", play, Vec2(0.f), "PLAY", 96.f, true, kText, Vec2(500.f, 160.f));
     {
         Animation* a = animation(play);
         a->addClip("NewLevel_anm", scaleClip(0.f, 1.f, 0.6f));
@@ -642,7 +572,7 @@ void MenuSceneContent::build(Engine& e) {
     }
     play->setActive(false);
 
-    GameObject* summary = panel(e, "StarsSummary", menuObj, Vec3(0.f, 6.f, 38.f), Vec2(800.f, 300.f), 0.02f, false);
+    GameObject* summary = UiKit::panel(e, "StarsSummary", menuObj, Vec3(0.f, 6.f, 38.f), Vec2(800.f, 300.f), 0.02f, false);
     for (int i = 0; i < 3; ++i)
         image(e, "star_" + std::to_string(i + 1), summary, Vec2(-250.f + 250.f * static_cast<float>(i), 0.f), Vec2(200.f),
               kGold, "menu/icon_star")
@@ -666,14 +596,14 @@ void MenuSceneContent::build(Engine& e) {
 
     GameObject* badgeObj = e.createObject("Badge");
     auto* badge = badgeObj->addComponent<csBadge>();
-    GameObject* logo = panel(e, "Logo", badgeObj, Vec3(0.f, 21.f, 55.f), Vec2(900.f, 260.f), 0.025f);
+    GameObject* logo = UiKit::panel(e, "Logo", badgeObj, Vec3(0.f, 21.f, 55.f), Vec2(900.f, 260.f), 0.025f);
     logo->getComponent<UIPanel>()->cornerRadius = 120.f;
-    text(e, "title", logo, Vec2(0.f, 15.f), "QUELLIX", 150.f, true, kCyan, Vec2(860.f, 180.f));
-    text(e, "subtitle", logo, Vec2(0.f, -90.f), "a sphere shooter among the stars", 38.f, false, kDim, Vec2(860.f, 50.f));
+    UiKit::text(e, "title", logo, Vec2(0.f, 15.f), "QUELLIX", 150.f, true, kCyan, Vec2(860.f, 180.f));
+    UiKit::text(e, "subtitle", logo, Vec2(0.f, -90.f), "a sphere shooter among the stars", 38.f, false, kDim, Vec2(860.f, 50.f));
     {
         Animation* a = animation(logo);
         a->addClip("in", scaleClip(0.f, 0.025f, 0.8f));
-        a->addClip("idle", pulseClip(0.025f, 0.03f, 3.f));
+        a->addClip("idle", ContentKit::pulseClip(3.f, 0.03f, WrapMode::Once, 0.025f));
         badge->anm = a;
     }
     badge->geo = logo;
@@ -694,8 +624,8 @@ void MenuSceneContent::build(Engine& e) {
     button(e, "btn_QuitApp", quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
     button(e, "btn_QuitMenu", quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
 
-    GameObject* missing = panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
-    text(e, "text", missing, Vec2(0.f), "Connect your controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
+    GameObject* missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
+    UiKit::text(e, "text", missing, Vec2(0.f), "Connect your controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
     missing->setActive(false);
 
     // --- the narrator, the ship, the chest, the map -------------------------------------------------------
@@ -705,10 +635,10 @@ void MenuSceneContent::build(Engine& e) {
     GameObject* ship = e.createObject("MenuShip");
     const Vec3 home(-30.f, -14.f, 48.f);
     ship->transform().setPosition(home);
-    meshObject(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
-    meshObject(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
+    ContentKit::meshChild(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
+    ContentKit::meshChild(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
                Vec3(4.4f, 0.1f, 1.2f));
-    GameObject* engineGlow = meshObject(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
+    GameObject* engineGlow = ContentKit::meshChild(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
                                         Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
     auto* trail = engineGlow->addComponent<ParticleSystem>(128);
     trail->rateOverTime = 0.f;

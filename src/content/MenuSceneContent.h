@@ -32,8 +32,8 @@ public:
     static inline bool headsetControl = true;
 
     // Sounds, pictures and the templates the menu makes by name: "Computer" (the
-    // narrator with its subtitles; parent it to the view camera), "Worp_drive" (unless
-    // the level content has one), "audio_jingle".
+    // narrator with its subtitles; parent it to the view camera), "Worp_drive" (the
+    // level's warp), "audio_jingle".
     static void registerAll(platform::Engine& engine);
     // Builds the scene's objects (the scene builder of "Menu").
     static void build(platform::Engine& engine);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/ContentKit.h"
 #include "content/MenuArt.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/Engine.h"
@@ -312,14 +313,6 @@ const std::vector<Planet>& planets() {
     return list;
 }
 
-GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh, Material m,
-                      const Vec3& scale) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalScale(scale);
-    o->addComponent<platform::MeshRenderer>(mesh, std::move(m));
-    return o;
-}
-
 AnimationClip spinClip(float seconds, const std::string& path, const Vec3& axis) {
     AnimationClip c(platform::WrapMode::Loop);
     for (int k = 0; k <= 3; ++k)
@@ -335,14 +328,14 @@ void dressSun(Engine& e, GameObject* root, GameObject* body, const Planet& p) {
     surface.setTexture("_MainTex", "planets/sun");
     surface.setEmission(Color(0.9f, 0.55f, 0.2f));
     surface.setTexture("_EmissionMap", "planets/sun");
-    meshChild(e, "surface", body, kSphereMesh, std::move(surface), Vec3(p.radius * 2.f));
+    ContentKit::meshChild(e, "surface", body, kSphereMesh, std::move(surface), Vec3(0.f), Vec3(p.radius * 2.f));
 
     Material corona = Material::additive(Color(1.f, 0.62f, 0.22f, 0.6f));
     corona.setTexture("_MainTex", "planets/corona");
-    meshChild(e, "corona", root, "quad", std::move(corona), Vec3(p.radius * 2.f / 0.31f));
+    ContentKit::meshChild(e, "corona", root, "quad", std::move(corona), Vec3(0.f), Vec3(p.radius * 2.f / 0.31f));
     Material halo = Material::additive(Color(1.f, 0.5f, 0.15f, 0.12f));
     halo.setTexture("_MainTex", "glow");
-    GameObject* glow = meshChild(e, "halo", root, "quad", std::move(halo), Vec3(p.radius * 7.f));
+    GameObject* glow = ContentKit::meshChild(e, "halo", root, "quad", std::move(halo), Vec3(0.f), Vec3(p.radius * 7.f));
     auto* a = glow->addComponent<platform::Animation>();
     AnimationClip breathe(platform::WrapMode::Loop);
     breathe.smooth = true;
@@ -384,14 +377,14 @@ GameObject* makePlanet(Engine& e, const Planet& p) {
     surface.setFloat("_Glossiness", p.gloss);
     surface.setFloat("_RimStrength", 0.2f);
     surface.setFloat("_RimPower", 3.f);
-    meshChild(e, "surface", body, kSphereMesh, std::move(surface), Vec3(p.radius * 2.f));
+    ContentKit::meshChild(e, "surface", body, kSphereMesh, std::move(surface), Vec3(0.f), Vec3(p.radius * 2.f));
 
     // The atmosphere: a shell just outside the surface, clear face-on and bright at the limb.
     Material air = Material::glass(Color(p.atmosphere.r, p.atmosphere.g, p.atmosphere.b, 0.f));
     air.setFloat("_Glossiness", 0.f);
     air.setFloat("_RimStrength", p.atmosphere.a);
     air.setFloat("_RimPower", 3.5f);
-    meshChild(e, "atmosphere", root, kSphereMesh, std::move(air), Vec3(p.radius * 2.06f));
+    ContentKit::meshChild(e, "atmosphere", root, kSphereMesh, std::move(air), Vec3(0.f), Vec3(p.radius * 2.06f));
 
     if (!p.ring.texture.empty()) PlanetContent::addRings(e, root, p.name, p.radius * p.ring.outerRadius);
     return top;
@@ -422,7 +415,7 @@ GameObject* PlanetContent::addRings(Engine& e, GameObject* parent, const std::st
     ring.setTexture("_EmissionMap", p->ring.texture);
     ring.setFloat("_Glossiness", 0.f);
     ring.setFloat("_RimStrength", 0.f);
-    GameObject* r = meshChild(e, "rings", parent, kRingMesh, std::move(ring), Vec3(outerRadius));
+    GameObject* r = ContentKit::meshChild(e, "rings", parent, kRingMesh, std::move(ring), Vec3(0.f), Vec3(outerRadius));
     r->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     return r;
 }

@@ -1,0 +1,53 @@
+#include "content/ContentKit.h"
+
+#include "effects/csAutoDestroy.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/AudioSource.h"
+#include "platform/scene/MeshRenderer.h"
+
+namespace quellix {
+
+using namespace platform;
+
+GameObject* ContentKit::meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
+                                  Material m, const Vec3& pos, const Vec3& scale) {
+    GameObject* o = e.createObject(name, parent);
+    o->transform().setLocalPosition(pos);
+    o->transform().setLocalScale(scale);
+    o->addComponent<MeshRenderer>(mesh, std::move(m));
+    return o;
+}
+
+GameObject* ContentKit::oneShotSound(Engine& e, const std::string& name, const std::string& clip, float volume,
+                                     bool spatial, float pitch) {
+    GameObject* root = e.createObject(name);
+    auto* src = root->addComponent<AudioSource>(clip, false, true);
+    src->spatial = spatial;
+    src->volume = volume;
+    src->pitch = pitch;
+    root->addComponent<csAutoDestroy>()->maxLifetime = 5.f;
+    return root;
+}
+
+AnimationClip ContentKit::pulseClip(float seconds, float amount, WrapMode mode, float base, const std::string& path,
+                                    float peak) {
+    AnimationClip c(mode);
+    c.smooth = true;
+    c.scale(0.f, Vec3(base), path).scale(seconds * peak, Vec3(base * (1.f + amount)), path).scale(seconds, Vec3(base), path);
+    return c;
+}
+
+AnimationClip ContentKit::slideClip(const Vec3& from, const Vec3& to, float seconds) {
+    AnimationClip c(WrapMode::ClampForever);
+    c.smooth = true;
+    c.position(0.f, from).position(seconds, to);
+    return c;
+}
+
+AnimationClip ContentKit::fadeClip(float from, float to, float seconds, const Color& rgb) {
+    AnimationClip c(WrapMode::Once);
+    c.color(0.f, Color(rgb.r, rgb.g, rgb.b, from)).color(seconds, Color(rgb.r, rgb.g, rgb.b, to));
+    return c;
+}
+
+}  // namespace quellix

@@ -1,0 +1,49 @@
+#pragma once
+// Small builders every content file shares: a child object that shows a mesh, a sound that
+// plays once and removes itself, and the common animation clips (pulse, slide, fade).
+// The interface's panels, texts and buttons are in UiKit.
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+#include "platform/scene/AnimationClip.h"
+#include "platform/scene/Material.h"
+
+namespace quellix::platform {
+class Engine;
+class GameObject;
+}  // namespace quellix::platform
+
+namespace quellix {
+
+class ContentKit {
+public:
+    using Engine = platform::Engine;
+    using GameObject = platform::GameObject;
+    using Vec3 = platform::Vec3;
+    using Color = platform::Color;
+    using AnimationClip = platform::AnimationClip;
+    using WrapMode = platform::WrapMode;
+
+    // A new object under `parent` (or at the root) drawing `mesh` with `m`, placed and
+    // scaled in its parent's space.
+    static GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
+                                 platform::Material m, const Vec3& pos = Vec3(0.f), const Vec3& scale = Vec3(1.f));
+
+    // A root object that plays `clip` once as it is made and removes itself after five
+    // seconds (longer than any one-shot clip of the game).
+    static GameObject* oneShotSound(Engine& e, const std::string& name, const std::string& clip, float volume,
+                                    bool spatial = true, float pitch = 1.f);
+
+    // Grows from `base` by `amount` (a fraction) and back within `seconds`, smoothly;
+    // `peak` is where in the clip the largest size falls (a fraction of its length).
+    // `path` names the child it moves ("" for the object itself).
+    static AnimationClip pulseClip(float seconds, float amount, WrapMode mode = WrapMode::Once, float base = 1.f,
+                                   const std::string& path = "", float peak = 0.5f);
+    // A smooth move from one local place to another that stays there.
+    static AnimationClip slideClip(const Vec3& from, const Vec3& to, float seconds = 0.6f);
+    // The object's color alpha from `from` to `to` (the color itself `rgb`), once.
+    static AnimationClip fadeClip(float from, float to, float seconds, const Color& rgb = Color(0.f, 0.f, 0.f, 1.f));
+};
+
+}  // namespace quellix
