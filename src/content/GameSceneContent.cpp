@@ -1,6 +1,7 @@
 #include "content/GameSceneContent.h"
 
 #include <string>
+#include <vector>
 
 #include "content/GoalContent.h"
 #include "content/PlayerShipContent.h"
@@ -91,18 +92,49 @@ void registerHealthTextures(Engine& e) {
 // How long a goal panel stays in view once play starts.
 constexpr float kGoalPanelSeconds = 8.f;
 
-}  // namespace
+// The objects the build steps make and the later steps wire together.
+struct SceneParts {
+    GameObject* rig = nullptr;
+    GameObject* camObj = nullptr;
+    GameObject* player = nullptr;
+    GameObject* controller = nullptr;
+    // the HUD
+    GameObject* hud = nullptr;
+    GameObject* healthBar = nullptr;
+    GameObject* starsGrp = nullptr;
+    GameObject* starProgress = nullptr;
+    std::vector<Handle<GameObject>> stars;
+    GameObject* jewelryUi = nullptr;
+    GameObject* txtJewelry = nullptr;
+    GameObject* shootBtn = nullptr;
+    GameObject* txtShoots = nullptr;
+    GameObject* noMovesHint = nullptr;
+    GameObject* gunColor = nullptr;
+    GameObject* chargeShock = nullptr;
+    GameObject* chargeBomb = nullptr;
+    GameObject* chargeColor = nullptr;
+    // the goal panels and the dialogs
+    GameObject* gateInfo = nullptr;
+    GameObject* rocketInfo = nullptr;
+    GameObject* noAmo = nullptr;
+    GameObject* totalJewelry = nullptr;
+    GameObject* jewelryInfo = nullptr;
+    GameObject* pause = nullptr;
+    GameObject* complete = nullptr;
+    std::vector<Handle<GameObject>> completeStars;
+    GameObject* failed = nullptr;
+    GameObject* fade = nullptr;
+    GameObject* clickMe = nullptr;
+    // the Lord and the goals
+    GameObject* mainPortal = nullptr;
+    GameObject* lordObj = nullptr;
+    std::vector<Handle<GameObject>> route;
+    GameObject* gate = nullptr;
+    GameObject* rocket = nullptr;
+};
 
-void GameSceneContent::build(Engine& e) {
-    registerHealthTextures(e);
-    // The level's sounds are read with it, so that its first hits and explosions do not
-    // wait for the disk and the decoder in the middle of play (the menu's music and the
-    // narrator stay out).
-    e.sounds().preload([](const std::string& name) {
-        return name.find('/') == std::string::npos ? name != "menu_music" : name.starts_with("voice/lord_");
-    });
-
-    // --- light and the player's view ---------------------------------------------------
+// The lights and the player's view.
+void buildRig(Engine& e, SceneParts& p) {
     GameObject* key = e.createObject("KeyLight");
     key->transform().setRotation(LookRotation(Vec3(0.45f, -0.6f, 0.65f)));
     key->addComponent<Light>();
@@ -112,19 +144,21 @@ void GameSceneContent::build(Engine& e) {
     fl->color = Color(0.45f, 0.6f, 1.f, 1.f);
     fl->intensity = 0.35f;
 
-    GameObject* rig = e.createObject("PlayerRig");
-    GameObject* camObj = e.createObject("Main Camera", rig);
-    camObj->setTag("MainCamera");
+    p.rig = e.createObject("PlayerRig");
+    p.camObj = e.createObject("Main Camera", p.rig);
+    p.camObj->setTag("MainCamera");
     // The level's panels and track are laid out for a wide screen; a squarer window sees
     // more above and below rather than losing the sides.
-    camObj->addComponent<Camera>()->minAspect = 16.f / 9.f;
+    p.camObj->addComponent<Camera>()->minAspect = 16.f / 9.f;
+}
 
-    // --- the player's ship: its nose below the view, turned along +z -----------------------
-    GameObject* player = e.createObject("Player");
-    player->transform().setPosition(Vec3(0.f, -3.2f, 2.5f));
-    PlayerShipContent::build(e, player);
+// The player's ship: its nose below the view, turned along +z, with its clips.
+void buildShip(Engine& e, SceneParts& p) {
+    p.player = e.createObject("Player");
+    p.player->transform().setPosition(Vec3(0.f, -3.2f, 2.5f));
+    PlayerShipContent::build(e, p.player);
     {
-        auto* a = player->addComponent<Animation>();
+        auto* a = p.player->addComponent<Animation>();
         a->playAutomatically = false;
         AnimationClip arrive(WrapMode::Once);
         arrive.smooth = true;
@@ -155,59 +189,62 @@ void GameSceneContent::build(Engine& e) {
         a->addClip("ship_shoot", shoot);
     }
     // In the level types where the ship travels, the player's view rides on it.
-    player->addComponent<csPlayer>()->view = rig;
+    p.player->addComponent<csPlayer>()->view = p.rig;
+}
 
-    // --- pointer input ---------------------------------------------------------------------
-    GameObject* controller = e.createObject("Controller", rig);
-    controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
-    auto* ctl = controller->addComponent<csControler>();
+// The pointer input: the hand controller and the pointer it draws.
+void buildPointer(Engine& e, SceneParts& p) {
+    p.controller = e.createObject("Controller", p.rig);
+    p.controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
+    auto* ctl = p.controller->addComponent<csControler>();
     GameObject* pointer = UiKit::image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
     pointer->transform().setLocalScale(0.02f);
     ctl->Pointer = pointer;
-    ctl->cam = camObj->getComponent<Camera>();
+    ctl->cam = p.camObj->getComponent<Camera>();
+}
 
-
-    // --- HUD: a canvas 20 units ahead -----------------------------------------------------
-    GameObject* hud = UiKit::panel(e, "HUD", camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
-    GameObject* healthBar = UiKit::image(e, "Health_bar", hud, Vec2(-720.f, 480.f), Vec2(440.f, 56.f),
+// The HUD 20 units ahead: shield, stars, jewelry, the moves button, the gun's color and
+// the loaded charges.
+void buildHud(Engine& e, SceneParts& p) {
+    p.hud = UiKit::panel(e, "HUD", p.camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
+    p.healthBar = UiKit::image(e, "Health_bar", p.hud, Vec2(-720.f, 480.f), Vec2(440.f, 56.f),
                                          Color(1.f, 1.f, 1.f, 1.f), "health_10");
-    UiKit::text(e, "HealthLabel", hud, Vec2(-720.f, 532.f), "SHIELD", 40.f, true, kCyan, Vec2(440.f, 48.f));
+    UiKit::text(e, "HealthLabel", p.hud, Vec2(-720.f, 532.f), "SHIELD", 40.f, true, kCyan, Vec2(440.f, 48.f));
 
-    GameObject* starsGrp = e.createObject("Ui_Stars_GRP", hud);
+    p.starsGrp = e.createObject("Ui_Stars_GRP", p.hud);
     // Kept to the top edge: the portal gate hangs just below it.
-    starsGrp->transform().setLocalPosition(Vec3(0.f, 490.f, -1.f));
-    UiKit::image(e, "starBarBack", starsGrp, Vec2(0.f, -28.f), Vec2(420.f, 20.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
-    GameObject* starProgress = UiKit::bar(e, "starProgress", starsGrp, Vec2(-200.f, -28.f), Vec2(0.f, 19.f), kGold);
-    starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
-    std::vector<Handle<GameObject>> stars;
+    p.starsGrp->transform().setLocalPosition(Vec3(0.f, 490.f, -1.f));
+    UiKit::image(e, "starBarBack", p.starsGrp, Vec2(0.f, -28.f), Vec2(420.f, 20.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
+    p.starProgress = UiKit::bar(e, "starProgress", p.starsGrp, Vec2(-200.f, -28.f), Vec2(0.f, 19.f), kGold);
+    p.starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
     for (int i = 0; i < 3; ++i) {
         // A faint star marks each place, so the bar reads as the stars still to win.
-        UiKit::image(e, "StarSlot_" + std::to_string(i), starsGrp, Vec2(-110.f + 110.f * i, 28.f), Vec2(64.f),
+        UiKit::image(e, "StarSlot_" + std::to_string(i), p.starsGrp, Vec2(-110.f + 110.f * i, 28.f), Vec2(64.f),
                      Color(0.55f, 0.6f, 0.8f, 0.22f), "star");
-        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), starsGrp, Vec2(-110.f + 110.f * i, 28.f),
+        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), p.starsGrp, Vec2(-110.f + 110.f * i, 28.f),
                                      Vec2(80.f), kGold, "star");
         s->setActive(false);
-        stars.push_back(s);
+        p.stars.push_back(s);
     }
 
-    GameObject* jewelryUi = e.createObject("Jewelry_ui", hud);
-    jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
-    UiKit::image(e, "icon", jewelryUi, Vec2(-70.f, 0.f), Vec2(84.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
-    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelryUi, Vec2(85.f, 0.f), "0", 60.f, true,
+    p.jewelryUi = e.createObject("Jewelry_ui", p.hud);
+    p.jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
+    UiKit::image(e, "icon", p.jewelryUi, Vec2(-70.f, 0.f), Vec2(84.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
+    p.txtJewelry = UiKit::text(e, "txtJewelry", p.jewelryUi, Vec2(85.f, 0.f), "0", 60.f, true,
                                          Color(1.f, 1.f, 1.f, 1.f), Vec2(190.f, 70.f));
-    txtJewelry->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
+    p.txtJewelry->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
     {
-        auto* a = jewelryUi->addComponent<Animation>();
+        auto* a = p.jewelryUi->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("collect", ContentKit::pulseClip(0.3f, 0.25f, WrapMode::Once));
     }
 
-    GameObject* shootBtn = UiKit::button(e, "btn_Shoot", hud, Vec2(0.f, -470.f), Vec2(280.f, 150.f), "", kCyan);
-    UiKit::text(e, "MovesLabel", shootBtn, Vec2(0.f, 46.f), "MOVES", 36.f, true, kCyan, Vec2(260.f, 44.f));
-    GameObject* txtShoots = UiKit::text(e, "txtShootsLeft", shootBtn, Vec2(0.f, -16.f), "45", 76.f, true,
+    p.shootBtn = UiKit::button(e, "btn_Shoot", p.hud, Vec2(0.f, -470.f), Vec2(280.f, 150.f), "", kCyan);
+    UiKit::text(e, "MovesLabel", p.shootBtn, Vec2(0.f, 46.f), "MOVES", 36.f, true, kCyan, Vec2(260.f, 44.f));
+    p.txtShoots = UiKit::text(e, "txtShootsLeft", p.shootBtn, Vec2(0.f, -16.f), "45", 76.f, true,
                                         Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 90.f));
     {
-        auto* a = shootBtn->addComponent<Animation>();
+        auto* a = p.shootBtn->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("idle", ContentKit::pulseClip(1.5f, 0.03f, WrapMode::Loop));
         AnimationClip warn(WrapMode::Loop);
@@ -218,38 +255,40 @@ void GameSceneContent::build(Engine& e) {
         a->addClip("ShotsWarning", warn);
         a->defaultClip = "idle";
     }
-    GameObject* noMovesHint = UiKit::text(e, "NoMoves_hint", hud, Vec2(0.f, -350.f), "Out of moves: click a sphere",
-                                          40.f, true, kGold, Vec2(760.f, 56.f));
+    p.noMovesHint = UiKit::text(e, "NoMoves_hint", p.hud, Vec2(0.f, -350.f), "Out of moves: click a sphere",
+                                40.f, true, kGold, Vec2(760.f, 56.f));
     {
-        auto* a = noMovesHint->addComponent<Animation>();
-        a->addClip("pulse", pulseClip(1.2f, 0.08f, WrapMode::Loop));
+        auto* a = p.noMovesHint->addComponent<Animation>();
+        a->addClip("pulse", ContentKit::pulseClip(1.2f, 0.08f, WrapMode::Loop));
     }
-    noMovesHint->setActive(false);
+    p.noMovesHint->setActive(false);
     // The gun's color and the loaded charge, beside the moves.
-    GameObject* gunColor = UiKit::image(e, "ColorIndicator", hud, Vec2(235.f, -470.f), Vec2(110.f),
+    p.gunColor = UiKit::image(e, "ColorIndicator", p.hud, Vec2(235.f, -470.f), Vec2(110.f),
                                         Color(1.f, 1.f, 0.f, 1.f), "hud/ball");
     {
-        auto* a = gunColor->addComponent<Animation>();
+        auto* a = p.gunColor->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("idle", ContentKit::pulseClip(1.2f, 0.06f, WrapMode::Loop));
         a->addClip("ShotsWarning", ContentKit::pulseClip(0.4f, 0.25f, WrapMode::Loop));
         a->addClip("powerup_ui", ContentKit::pulseClip(0.5f, 0.4f, WrapMode::Once));
         a->defaultClip = "idle";
     }
-    GameObject* chargeShock = UiKit::image(e, "Shock", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
-    GameObject* chargeBomb = UiKit::image(e, "Bomb", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
-    GameObject* chargeColor = UiKit::image(e, "ColorShock", hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.3f, 1.f, 1.f),
+    p.chargeShock = UiKit::image(e, "Shock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
+    p.chargeBomb = UiKit::image(e, "Bomb", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
+    p.chargeColor = UiKit::image(e, "ColorShock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.3f, 1.f, 1.f),
                                            "hud/burst");
-    for (GameObject* g : {chargeShock, chargeBomb, chargeColor}) g->setActive(false);
+    for (GameObject* g : {p.chargeShock, p.chargeBomb, p.chargeColor}) g->setActive(false);
+}
 
-    // --- goal panels -----------------------------------------------------------------------
-    GameObject* gateInfo = UiKit::panel(e, "GateInfo_obj", hud, Vec3(-720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
-    UiKit::text(e, "title", gateInfo, Vec2(0.f, 42.f), "PORTAL GATE", 40.f, true, kCyan, Vec2(420.f, 48.f));
-    UiKit::text(e, "txtGate", gateInfo, Vec2(0.f, -24.f), "Destroy as many spheres as it shows", 30.f, false,
+// The gate and rocket panels that say what a goal asks, sliding away once read.
+void buildGoalPanels(Engine& e, SceneParts& p) {
+    p.gateInfo = UiKit::panel(e, "GateInfo_obj", p.hud, Vec3(-720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
+    UiKit::text(e, "title", p.gateInfo, Vec2(0.f, 42.f), "PORTAL GATE", 40.f, true, kCyan, Vec2(420.f, 48.f));
+    UiKit::text(e, "txtGate", p.gateInfo, Vec2(0.f, -24.f), "Destroy as many spheres as it shows", 30.f, false,
                 Color(0.9f, 0.95f, 1.f, 1.f), Vec2(410.f, 76.f))
         ->getComponent<UIText>()->wrap = true;
     {
-        auto* a = gateInfo->addComponent<Animation>();
+        auto* a = p.gateInfo->addComponent<Animation>();
         a->playAutomatically = false;
         AnimationClip in(WrapMode::Once);
         in.smooth = true;
@@ -259,157 +298,187 @@ void GameSceneContent::build(Engine& e) {
     }
     // Once read, the goal panels slide away, beyond the sides of even a 21:9 view: tracks
     // enter beneath them.
-    gateInfo->addComponent<PlayClipAfter>("GateInfo_out", kGoalPanelSeconds);
-    gateInfo->setActive(false);
-    GameObject* rocketInfo = UiKit::panel(e, "RocketInfo_obj", hud, Vec3(720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
-    UiKit::text(e, "title", rocketInfo, Vec2(0.f, 42.f), "ROCKET", 40.f, true, kRed, Vec2(420.f, 48.f));
-    UiKit::text(e, "txtRocket", rocketInfo, Vec2(0.f, -24.f), "Destroy its color before it takes off", 30.f, false,
+    p.gateInfo->addComponent<PlayClipAfter>("GateInfo_out", kGoalPanelSeconds);
+    p.gateInfo->setActive(false);
+    p.rocketInfo = UiKit::panel(e, "RocketInfo_obj", p.hud, Vec3(720.f, 330.f, -1.f), Vec2(440.f, 150.f), 1.f);
+    UiKit::text(e, "title", p.rocketInfo, Vec2(0.f, 42.f), "ROCKET", 40.f, true, kRed, Vec2(420.f, 48.f));
+    UiKit::text(e, "txtRocket", p.rocketInfo, Vec2(0.f, -24.f), "Destroy its color before it takes off", 30.f, false,
                 Color(0.9f, 0.95f, 1.f, 1.f), Vec2(410.f, 76.f))
         ->getComponent<UIText>()->wrap = true;
     {
-        auto* a = rocketInfo->addComponent<Animation>();
+        auto* a = p.rocketInfo->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("RocketInfo_out", ContentKit::slideClip(Vec3(720.f, 330.f, -1.f), Vec3(1600.f, 330.f, -1.f)));
     }
-    rocketInfo->addComponent<PlayClipAfter>("RocketInfo_out", kGoalPanelSeconds);
-    rocketInfo->setActive(false);
+    p.rocketInfo->addComponent<PlayClipAfter>("RocketInfo_out", kGoalPanelSeconds);
+    p.rocketInfo->setActive(false);
+}
 
-    // --- dialogs, 16 units ahead ---------------------------------------------------------
+// The dialogs 16 units ahead, the fade screen and the tutorial pointer.
+void buildDialogs(Engine& e, SceneParts& p) {
     GameObject* panel = nullptr;
-    GameObject* noAmo = window(e, "NoAmo_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f), "NoAmo_open",
+    p.noAmo = window(e, "NoAmo_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f), "NoAmo_open",
                                "NoAmo_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 200.f), "OUT OF MOVES", 64.f, true, kGold, Vec2(860.f, 80.f));
     UiKit::text(e, "offer", panel, Vec2(0.f, 110.f), "Take 5 more moves?", 40.f, false, Color(0.9f, 0.95f, 1.f, 1.f),
                 Vec2(860.f, 60.f));
-    GameObject* totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
+    p.totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
                                            Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
     UiKit::button(e, "btn_PayJewelry", panel, Vec2(-210.f, -80.f), Vec2(360.f, 110.f), "", kGold);
-    GameObject* jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f),
+    p.jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f),
                                           "Not enough jewelry", 36.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(340.f, 100.f));
     UiKit::button(e, "btn_WatchAd", panel, Vec2(210.f, -80.f), Vec2(360.f, 110.f), "Watch an ad", kGreen);
     UiKit::button(e, "btn_CloseExtraAmo", panel, Vec2(0.f, -210.f), Vec2(300.f, 90.f), "No thanks", kRed);
 
-    GameObject* pause = window(e, "PauseScreen_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(800.f, 520.f),
+    p.pause = window(e, "PauseScreen_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(800.f, 520.f),
                                "PauseScreen_open", "PauseScreen_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 170.f), "PAUSED", 72.f, true, kCyan, Vec2(760.f, 90.f));
     UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 10.f), Vec2(420.f, 120.f), "Resume", kGreen);
     UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Leave level", kRed);
 
-    GameObject* complete = window(e, "MissionComplete_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
+    p.complete = window(e, "MissionComplete_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
                                   "MissionComplete_open", "MissionComplete_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 210.f), "MISSION COMPLETE", 68.f, true, kGold, Vec2(860.f, 90.f));
-    std::vector<Handle<GameObject>> completeStars;
     for (int i = 0; i < 3; ++i) {
         GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), panel, Vec2(-170.f + 170.f * i, 50.f),
                                      Vec2(i == 1 ? 170.f : 140.f), kGold, "star");
-        completeStars.push_back(s);
+        p.completeStars.push_back(s);
     }
     UiKit::button(e, "btn_MissionComplete", panel, Vec2(0.f, -190.f), Vec2(420.f, 120.f), "Continue", kGreen);
 
-    GameObject* failed = window(e, "MissionFailed_obj", camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
+    p.failed = window(e, "MissionFailed_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
                                 "MissionFailed_open", "", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 190.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
     UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 20.f), Vec2(420.f, 120.f), "Try again", kGold);
     UiKit::button(e, "btn_ExitMissionFailed", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Back to the map", kCyan);
 
     // --- the fade screen, just in front of the eyes ---------------------------------------
-    GameObject* fade = UiKit::panel(e, "FadeScreen", camObj, Vec3(0.f, 0.f, 0.5f), Vec2(400.f, 240.f), 0.01f);
-    fade->getComponent<UIPanel>()->setColor(Color(0.f, 0.f, 0.f, 1.f));
-    fade->getComponent<UIPanel>()->edgeWidth = 0.f;
-    fade->getComponent<UIPanel>()->cornerRadius = 0.f;
+    p.fade = UiKit::panel(e, "FadeScreen", p.camObj, Vec3(0.f, 0.f, 0.5f), Vec2(400.f, 240.f), 0.01f);
+    p.fade->getComponent<UIPanel>()->setColor(Color(0.f, 0.f, 0.f, 1.f));
+    p.fade->getComponent<UIPanel>()->edgeWidth = 0.f;
+    p.fade->getComponent<UIPanel>()->cornerRadius = 0.f;
     {
-        auto* a = fade->addComponent<Animation>();
+        auto* a = p.fade->addComponent<Animation>();
         a->playAutomatically = false;
         a->addClip("black_fadeScreen_out", ContentKit::fadeClip(1.f, 0.f, 1.f));
         a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
     }
-    fade->setActive(false);
+    p.fade->setActive(false);
 
     // --- tutorial pointer -------------------------------------------------------------------
-    GameObject* clickMe = ContentKit::meshChild(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
+    p.clickMe = ContentKit::meshChild(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
                                      Vec3(0.f), Vec3(0.6f, 0.6f, 1.2f));
-    clickMe->setActive(false);
+    p.clickMe->setActive(false);
+}
 
-    // --- the enemy Lord, its portal and its route -----------------------------------------------
-    GameObject* mainPortal = e.createObject("MainPortal");
-    mainPortal->transform().setPosition(Vec3(0.f, 14.f, 95.f));
-    e.instantiate("LordPortal", Vec3(0.f), kIdentity, mainPortal);
-    mainPortal->setActive(false);
-    GameObject* lordObj = e.instantiate("Lord", Vec3(0.f, 14.f, 95.f));
-    std::vector<Handle<GameObject>> route;
+// The enemy Lord, its portal and the points of its route.
+void buildLordRoute(Engine& e, SceneParts& p) {
+    p.mainPortal = e.createObject("MainPortal");
+    p.mainPortal->transform().setPosition(Vec3(0.f, 14.f, 95.f));
+    e.instantiate("LordPortal", Vec3(0.f), kIdentity, p.mainPortal);
+    p.mainPortal->setActive(false);
+    p.lordObj = e.instantiate("Lord", Vec3(0.f, 14.f, 95.f));
     const Vec3 routePoints[] = {{0.f, 14.f, 80.f}, {-38.f, 18.f, 90.f}, {30.f, 22.f, 100.f}, {-10.f, 28.f, 110.f},
                                 {42.f, 10.f, 85.f}};
     for (int i = 0; i < 5; ++i) {
-        GameObject* p = e.createObject("lord_point_" + std::to_string(i));
-        p->transform().setPosition(routePoints[i]);
-        p->transform().setRotation(LookRotation(Vec3(0.f, 0.f, 0.f) - routePoints[i]));
-        route.push_back(p);
+        GameObject* point = e.createObject("lord_point_" + std::to_string(i));
+        point->transform().setPosition(routePoints[i]);
+        point->transform().setRotation(LookRotation(Vec3(0.f, 0.f, 0.f) - routePoints[i]));
+        p.route.push_back(point);
     }
+}
 
-    // --- goals (activated by the level when it has them) ------------------------------------
+// The goals (activated by the level when it has them) and the player's defence.
+void buildGoals(Engine& e, SceneParts& p) {
     // High above the track, facing the player; the rocket stands on the gate's dock.
-    GameObject* gate = e.instantiate("PortalGate", Vec3(0.f, 30.f, 92.f));
-    if (gate) gate->setActive(false);
-    GameObject* rocket = e.instantiate("Rocket", Vec3(24.f, 27.f, 95.f));
-    if (rocket) rocket->setActive(false);
+    p.gate = e.instantiate("PortalGate", Vec3(0.f, 30.f, 92.f));
+    if (p.gate) p.gate->setActive(false);
+    p.rocket = e.instantiate("Rocket", Vec3(24.f, 27.f, 95.f));
+    if (p.rocket) p.rocket->setActive(false);
     // The player's defence rides on the ship.
-    e.instantiate("Defence", player->transform().position(), kIdentity, player);
+    e.instantiate("Defence", p.player->transform().position(), kIdentity, p.player);
+}
 
-    // --- controllers -----------------------------------------------------------------------------
+// The controllers, the level manager wired to every part, and the pointer input.
+void wireLevelManager(Engine& e, SceneParts& p) {
     GameObject* buttons = e.createObject("Buttons");
     buttons->addComponent<csButtons>();
     GameObject* powerups = e.createObject("Powerup_manager");
     auto* pm = powerups->addComponent<csPowerup_manager>();
-    pm->Ship = player;
-    pm->ColorIndicator = gunColor;
-    pm->Shock = chargeShock;
-    pm->Bomb = chargeBomb;
-    pm->ColorShock = chargeColor;
+    pm->Ship = p.player;
+    pm->ColorIndicator = p.gunColor;
+    pm->Shock = p.chargeShock;
+    pm->Bomb = p.chargeBomb;
+    pm->ColorShock = p.chargeColor;
 
     GameObject* lmObj = e.createObject("LevelManager");
     auto* lm = lmObj->addComponent<LevelManager>();
-    lm->cam = camObj;
-    lm->_Player = player;
-    lm->Portalgate = gate;
-    lm->Rocket = rocket;
-    if (lordObj) {
-        lm->_Lord = lordObj->getComponent<csLord>();
-        lordObj->setActive(false);
+    lm->cam = p.camObj;
+    lm->_Player = p.player;
+    lm->Portalgate = p.gate;
+    lm->Rocket = p.rocket;
+    if (p.lordObj) {
+        lm->_Lord = p.lordObj->getComponent<csLord>();
+        p.lordObj->setActive(false);
     }
-    lm->MainPortal_obj = mainPortal;
-    lm->FadeScreen = fade;
-    lm->GateInfo_obj = gateInfo;
-    lm->RocketInfo_obj = rocketInfo;
-    lm->Health_bar = healthBar;
+    lm->MainPortal_obj = p.mainPortal;
+    lm->FadeScreen = p.fade;
+    lm->GateInfo_obj = p.gateInfo;
+    lm->RocketInfo_obj = p.rocketInfo;
+    lm->Health_bar = p.healthBar;
     for (int k = 0; k <= 10; ++k) lm->Health_bar_images.push_back("health_" + std::to_string(k));
-    lm->Ui_Stars = stars;
-    lm->Ui_Stars_GRP = starsGrp;
-    lm->starProgress = starProgress;
-    lm->txtShootsLeft = txtShoots;
-    lm->ShootBtn = shootBtn;
-    lm->ClickMe_geo = clickMe;
-    lm->NoAmo_obj = noAmo;
-    lm->NoMoves_hint = noMovesHint;
-    lm->TotalJewelry = totalJewelry;
-    lm->Jewelry_info_txt = jewelryInfo;
-    lm->PauseScreen_obj = pause;
-    lm->MissionComplete_obj = complete;
-    lm->MissionComplete_Star = completeStars;
-    lm->MissionFailed_obj = failed;
-    lm->txtJewelry = txtJewelry;
-    lm->Jewelry_ui = jewelryUi;
-    lm->lord_position_list = route;
+    lm->Ui_Stars = p.stars;
+    lm->Ui_Stars_GRP = p.starsGrp;
+    lm->starProgress = p.starProgress;
+    lm->txtShootsLeft = p.txtShoots;
+    lm->ShootBtn = p.shootBtn;
+    lm->ClickMe_geo = p.clickMe;
+    lm->NoAmo_obj = p.noAmo;
+    lm->NoMoves_hint = p.noMovesHint;
+    lm->TotalJewelry = p.totalJewelry;
+    lm->Jewelry_info_txt = p.jewelryInfo;
+    lm->PauseScreen_obj = p.pause;
+    lm->MissionComplete_obj = p.complete;
+    lm->MissionComplete_Star = p.completeStars;
+    lm->MissionFailed_obj = p.failed;
+    lm->txtJewelry = p.txtJewelry;
+    lm->Jewelry_ui = p.jewelryUi;
+    lm->lord_position_list = p.route;
 
     // The pointer input comes after the level controller: the gun takes its first color
     // when it starts, and only once the level's definition exists is that a primary.
     GameObject* clickObj = e.createObject("Click");
     auto* click = clickObj->addComponent<csClick>();
-    click->Controler_obj = controller;
-    click->cam = camObj->getComponent<Camera>();
-    click->Headset_Control = headsetControl;
-    if (!headsetControl) clickObj->addComponent<csDesktopControls>();
-    click->rimg_Shoot = gunColor->getComponent<UIImage>();
-    click->anmShoot = gunColor->getComponent<Animation>();
+    click->Controler_obj = p.controller;
+    click->cam = p.camObj->getComponent<Camera>();
+    click->Headset_Control = GameSceneContent::headsetControl;
+    if (!GameSceneContent::headsetControl) clickObj->addComponent<csDesktopControls>();
+    click->rimg_Shoot = p.gunColor->getComponent<UIImage>();
+    click->anmShoot = p.gunColor->getComponent<Animation>();
+}
+
+}  // namespace
+
+void GameSceneContent::build(Engine& e) {
+    registerHealthTextures(e);
+    // The level's sounds are read with it, so that its first hits and explosions do not
+    // wait for the disk and the decoder in the middle of play (the menu's music and the
+    // narrator stay out).
+    e.sounds().preload([](const std::string& name) {
+        return name.find('/') == std::string::npos ? name != "menu_music" : name.starts_with("voice/lord_");
+    });
+
+    // In this order: the objects are made (and start) in it.
+    SceneParts p;
+    buildRig(e, p);
+    buildShip(e, p);
+    buildPointer(e, p);
+    buildHud(e, p);
+    buildGoalPanels(e, p);
+    buildDialogs(e, p);
+    buildLordRoute(e, p);
+    buildGoals(e, p);
+    wireLevelManager(e, p);
 }
 
 void GameSceneContent::registerTemplates(Engine& engine) {
