@@ -457,6 +457,264 @@ void buildBackdrop(Engine& e) {
     ContentKit::meshChild(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
 }
 
+// The objects the build steps make and the later steps wire together.
+struct MenuParts {
+    GameObject* menuObj = nullptr;
+    csMenuTimers* timers = nullptr;
+    csMainMenu_2* menu = nullptr;
+    // the rig
+    GameObject* player = nullptr;
+    GameObject* camObj = nullptr;
+    Camera* cam = nullptr;
+    GameObject* controller = nullptr;
+    GameObject* music = nullptr;
+    GameObject* fade = nullptr;
+    // the top row
+    GameObject* jewelry = nullptr;
+    GameObject* txtJewelry = nullptr;
+    GameObject* txtJewelryAdd = nullptr;
+    GameObject* power = nullptr;
+    GameObject* txtPower = nullptr;
+    GameObject* txtGain = nullptr;
+    GameObject* txtPowerAdd = nullptr;
+    GameObject* bonus = nullptr;
+    GameObject* txtBonus = nullptr;
+    GameObject* reward = nullptr;
+    GameObject* txtAd = nullptr;
+    GameObject* tutorial = nullptr;
+    // the play button, the dialogs, the map
+    GameObject* play = nullptr;
+    GameObject* mission = nullptr;
+    GameObject* noPower = nullptr;
+    GameObject* noLevels = nullptr;
+    GameObject* quit = nullptr;
+    GameObject* missing = nullptr;
+    GameObject* groups = nullptr;
+};
+
+// The menu controller and its timers, then the backdrop.
+void buildController(Engine& e, MenuParts& p) {
+    p.menuObj = e.createObject("MainMenu");
+    p.timers = p.menuObj->addComponent<csMenuTimers>();
+    p.menu = p.menuObj->addComponent<csMainMenu_2>();
+    p.menu->timers = p.timers;
+    p.menu->Headset_Control = MenuSceneContent::headsetControl;
+    buildBackdrop(e);
+}
+
+// The player's rig: the view, the hand controller and its pointer, the nose of the ship.
+void buildRig(Engine& e, MenuParts& p) {
+    p.player = e.createObject("Player");
+    p.camObj = e.createObject("Main Camera", p.player);
+    p.camObj->setTag("MainCamera");
+    p.cam = p.camObj->addComponent<Camera>();
+    p.cam->minAspect = 16.f / 9.f;  // the map and its panels are laid out for a wide screen
+    GameObject* nose = e.createObject("ship_nose", p.player);
+    nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
+    ContentKit::meshChild(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
+    ContentKit::meshChild(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
+               Vec3(0.7f, 0.35f, 1.1f));
+    {
+        Animation* a = animation(p.player);
+        a->addClip("player_idle", bobClip(Vec3(0.f, -3.4f, 3.f), 0.12f, 4.f, "ship_nose"));
+        AnimationClip warp(WrapMode::ClampForever);
+        warp.position(0.f, Vec3(0.f)).position(0.6f, Vec3(0.f, 0.f, 4.f)).position(2.25f, Vec3(0.f, 0.f, 160.f));
+        a->addClip("worp_drive_on_menu", warp);
+    }
+    p.controller = e.createObject("Controller", p.player);
+    p.controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
+    GameObject* pointer = image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
+    pointer->transform().setLocalScale(0.02f);
+    auto* ctl = p.controller->addComponent<csControler>();
+    ctl->Pointer = pointer;
+    ctl->rimg = pointer->getComponent<UIImage>();
+    ctl->cam = p.cam;
+    ctl->afect_color = false;  // the menu has no gun color
+}
+
+// The menu's music (started by the controller) and the black fade screen.
+void buildMusicAndFade(Engine& e, MenuParts& p) {
+    p.music = e.createObject("MasterAudio");
+    auto* src = p.music->addComponent<AudioSource>("menu_music", true, false);
+    src->spatial = false;
+    src->group = SoundGroup::Music;
+    src->volume = 0.55f;
+    p.music->setActive(false);
+
+    p.fade = UiKit::panel(e, "BlackFadeScreen", p.camObj, Vec3(0.f, 0.f, 0.6f), Vec2(400.f, 400.f), 0.01f, false);
+    p.fade->addComponent<UIImage>(Color(0.f, 0.f, 0.f, 1.f));
+    p.fade->addComponent<AudioSource>("fade_whoosh")->spatial = false;
+    {
+        Animation* a = animation(p.fade);
+        a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
+        a->addClip("black_fadeScreen_out_slow", ContentKit::fadeClip(1.f, 0.f, 1.f));
+    }
+    p.fade->setActive(false);
+}
+
+// The top row: the jewelry and power counters, the bonus and reward offers, the tutorial.
+void buildTopRow(Engine& e, MenuParts& p) {
+    p.jewelry = hudGroup(e, "Jewelry_grp", Vec3(-38.f, 22.5f, 50.f), Vec2(520.f, 150.f));
+    image(e, "icon", p.jewelry, Vec2(-180.f, 0.f), Vec2(90.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
+    p.txtJewelry = UiKit::text(e, "txtJewelry", p.jewelry, Vec2(40.f, 0.f), "0", 90.f, true, kText, Vec2(340.f, 100.f));
+    p.txtJewelryAdd = UiKit::text(e, "txtJewelryAdd", p.jewelry, Vec2(60.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+
+    p.power = hudGroup(e, "Power_grp", Vec3(-22.f, 22.5f, 50.f), Vec2(520.f, 150.f));
+    image(e, "icon", p.power, Vec2(-180.f, 0.f), Vec2(90.f), kCyan, "menu/icon_power");
+    p.txtPower = UiKit::text(e, "txtPower", p.power, Vec2(-40.f, 0.f), "5", 90.f, true, kText, Vec2(160.f, 100.f));
+    p.txtGain = UiKit::text(e, "txtGainPower_Time", p.power, Vec2(130.f, 0.f), "Full", 46.f, false, kDim, Vec2(200.f, 60.f));
+    p.txtPowerAdd = UiKit::text(e, "txtPowerAdd", p.power, Vec2(40.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
+
+    p.bonus = hudGroup(e, "Bonus_grp", Vec3(19.f, 22.5f, 50.f), Vec2(560.f, 150.f));
+    button(e, "BonusLevel", p.bonus, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "BONUS", kGold);
+    p.txtBonus = UiKit::text(e, "txtBonus_Time", p.bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+
+    p.reward = hudGroup(e, "AD_Reward_grp", Vec3(19.f, 16.5f, 50.f), Vec2(560.f, 150.f));
+    button(e, "AD_Reward", p.reward, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "+1 POWER", kCyan, 0.3f);
+    p.txtAd = UiKit::text(e, "txtAdReward_Time", p.reward, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+
+    p.tutorial = hudGroup(e, "Tutorial_grp", Vec3(-38.f, -22.f, 50.f), Vec2(520.f, 160.f));
+    button(e, "Tutorial", p.tutorial, Vec2(0.f), Vec2(460.f, 120.f), "TUTORIAL", kCyan);
+}
+
+// The play button, the stars summary and the logo.
+void buildPlayAndLogo(Engine& e, MenuParts& p) {
+    GameObject* playPanel = UiKit::panel(e, "PlayPanel", nullptr, Vec3(0.f, -5.f, 40.f), Vec2(600.f, 240.f), 0.02f, false);
+    p.play = button(e, "Play", playPanel, Vec2(0.f), Vec2(520.f, 190.f), "", kCyan);
+    p.mission = UiKit::text(e, "txtMissionText", p.play, Vec2(0.f), "PLAY", 96.f, true, kText, Vec2(500.f, 160.f));
+    {
+        Animation* a = animation(p.play);
+        a->addClip("NewLevel_anm", scaleClip(0.f, 1.f, 0.6f));
+        AnimationClip click(WrapMode::Once);
+        click.smooth = true;
+        click.scale(0.f, Vec3(1.f)).scale(0.15f, Vec3(1.2f)).scale(0.5f, Vec3(0.f));
+        a->addClip("Play_btn_click", click);
+    }
+    p.play->setActive(false);
+
+    GameObject* summary = UiKit::panel(e, "StarsSummary", p.menuObj, Vec3(0.f, 6.f, 38.f), Vec2(800.f, 300.f), 0.02f, false);
+    for (int i = 0; i < 3; ++i)
+        image(e, "star_" + std::to_string(i + 1), summary, Vec2(-250.f + 250.f * static_cast<float>(i), 0.f), Vec2(200.f),
+              kGold, "menu/icon_star")
+            ->transform()
+            .setLocalScale(0.f);
+    {
+        Animation* a = animation(p.menuObj);
+        for (int n = 1; n <= 3; ++n) {
+            AnimationClip c(WrapMode::Once);
+            c.smooth = true;
+            for (int i = 0; i < n; ++i) {
+                const std::string path = "StarsSummary/star_" + std::to_string(i + 1);
+                const float t0 = 0.3f * static_cast<float>(i);
+                c.scale(0.f, Vec3(0.f), path).scale(t0, Vec3(0.f), path).scale(t0 + 0.25f, Vec3(1.2f), path)
+                    .scale(t0 + 0.4f, Vec3(1.f), path).scale(1.7f, Vec3(1.f), path).scale(2.f, Vec3(0.f), path);
+            }
+            a->addClip("StarsSumup_" + std::to_string(n), c);
+        }
+        p.menu->anm = a;
+    }
+
+    GameObject* badgeObj = e.createObject("Badge");
+    auto* badge = badgeObj->addComponent<csBadge>();
+    GameObject* logo = UiKit::panel(e, "Logo", badgeObj, Vec3(0.f, 21.f, 55.f), Vec2(900.f, 260.f), 0.025f);
+    logo->getComponent<UIPanel>()->cornerRadius = 120.f;
+    UiKit::text(e, "title", logo, Vec2(0.f, 15.f), "QUELLIX", 150.f, true, kCyan, Vec2(860.f, 180.f));
+    UiKit::text(e, "subtitle", logo, Vec2(0.f, -90.f), "a sphere shooter among the stars", 38.f, false, kDim, Vec2(860.f, 50.f));
+    {
+        Animation* a = animation(logo);
+        a->addClip("in", scaleClip(0.f, 0.025f, 0.8f));
+        a->addClip("idle", ContentKit::pulseClip(3.f, 0.03f, WrapMode::Once, 0.025f));
+        badge->anm = a;
+    }
+    badge->geo = logo;
+    logo->setActive(false);
+}
+
+// The dialogs and the missing-controller notice.
+void buildDialogs(Engine& e, MenuParts& p) {
+    p.noPower = dialog(e, "OutOfPower", "OUT OF POWER",
+                                 "Power comes back by itself, one every half hour. Recharge now for 100 jewels?",
+                                 "NoPower_open", "NoPower_close");
+    button(e, "btn_Recharge", p.noPower, Vec2(-190.f, -190.f), Vec2(420.f, 130.f), "RECHARGE 100", kGold, 0.34f);
+    button(e, "btn_CloseNoPower", p.noPower, Vec2(250.f, -190.f), Vec2(300.f, 130.f), "LATER", kCyan);
+    p.noLevels = dialog(e, "OutOfLevels", "ALL CLEAR",
+                                  "You have flown every p.mission there is. New systems are on their way.",
+                                  "NoLevels_open", "NoLevels_close");
+    button(e, "btn_Close_NoLevel_Info", p.noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
+    p.quit = dialog(e, "QuitApp", "LEAVE QUELLIX?", "Your progress is saved.", "QuitApp_open",
+                              "QuitApp_close");
+    button(e, "btn_QuitApp", p.quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
+    button(e, "btn_QuitMenu", p.quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
+
+    p.missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
+    UiKit::text(e, "text", p.missing, Vec2(0.f), "Connect your p.controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
+    p.missing->setActive(false);
+}
+
+// The narrator (on the view) and the ship that flies to the chosen level.
+void buildNarratorAndShip(Engine& e, MenuParts& p) {
+    if (GameObject* computer = e.instantiate("Computer", Vec3(0.f), kIdentity, p.camObj))
+        computer->transform().setLocalPosition(Vec3(0.f));
+
+    GameObject* ship = e.createObject("MenuShip");
+    const Vec3 home(-30.f, -14.f, 48.f);
+    ship->transform().setPosition(home);
+    ContentKit::meshChild(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
+    ContentKit::meshChild(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
+               Vec3(4.4f, 0.1f, 1.2f));
+    GameObject* engineGlow = ContentKit::meshChild(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
+                                        Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
+    auto* trail = engineGlow->addComponent<ParticleSystem>(128);
+    trail->rateOverTime = 0.f;
+    trail->rateOverDistance = 3.f;
+    trail->lifetime = 0.6f;
+    trail->startSpeed = 0.2f;
+    trail->startColor = Color(0.5f, 0.85f, 1.f, 0.8f);
+    ship->addComponent<csShip>()->ship_home = home;
+}
+
+// The chest, the level card and the map's clusters, as the shipped design lays them out.
+void buildMap(Engine& e, MenuParts& p) {
+    buildStarChest(e);
+    buildLevelInfo(e);
+
+    p.groups = e.createObject("ClusterGroups");
+    p.groups->addComponent<LevelCounter>();
+    const MapDesign& map = MapDesign::shipped(e.log());
+    for (std::size_t i = 0; i < map.clusters.size(); ++i) cluster(e, p.groups, static_cast<int>(i), map.clusters[i]);
+}
+
+// The menu controller and its timers wired to every part.
+void wireMenu(MenuParts& p) {
+    p.menu->ClusterGroups = p.groups;
+    p.menu->cam = p.cam;
+    p.menu->Controler_obj = p.controller;
+    p.menu->MissingController_obj = p.missing;
+    p.menu->QuitApp_obj = p.quit;
+    p.menu->txtMissionText = p.mission->getComponent<UIText>();
+    p.menu->Player = p.player;
+    p.menu->OutOfPower_obj = p.noPower;
+    p.menu->OutOfLevels_obj = p.noLevels;
+    p.menu->BlackFadeScreen_obj = p.fade;
+    p.menu->MasterAudio = p.music;
+    p.menu->PlayBtn = p.play;
+    p.menu->Jewelry_grp = p.jewelry;
+    p.menu->Power_grp = p.power;
+    p.menu->Tutorial_grp = p.tutorial;
+
+    p.timers->txtPower = p.txtPower->getComponent<UIText>();
+    p.timers->txtPowerAdd = p.txtPowerAdd->getComponent<UIText>();
+    p.timers->txtGainPower_Time = p.txtGain->getComponent<UIText>();
+    p.timers->txtJewelry = p.txtJewelry->getComponent<UIText>();
+    p.timers->txtJewelryAdd = p.txtJewelryAdd->getComponent<UIText>();
+    p.timers->txtAdReward_Time = p.txtAd->getComponent<UIText>();
+    p.timers->txtBonus_Time = p.txtBonus->getComponent<UIText>();
+    p.timers->Power_grp = p.power;
+    p.timers->Jewelry_grp = p.jewelry;
+    p.timers->AD_Reward_grp = p.reward;
+    p.timers->Bonus_grp = p.bonus;
+}
+
 }  // namespace
 
 const std::vector<std::string>& MenuSceneContent::narratorLines() {
@@ -480,209 +738,17 @@ void MenuSceneContent::registerAll(Engine& engine) {
 }
 
 void MenuSceneContent::build(Engine& e) {
-    // The controller first: its start (which may hide the map) runs before the map's.
-    GameObject* menuObj = e.createObject("MainMenu");
-    auto* timers = menuObj->addComponent<csMenuTimers>();
-    auto* menu = menuObj->addComponent<csMainMenu_2>();
-    menu->timers = timers;
-    menu->Headset_Control = headsetControl;
-    buildBackdrop(e);
-
-    // --- the player's rig: view, hand controller and the nose of the ship -----------------------
-    GameObject* player = e.createObject("Player");
-    GameObject* camObj = e.createObject("Main Camera", player);
-    camObj->setTag("MainCamera");
-    auto* cam = camObj->addComponent<Camera>();
-    cam->minAspect = 16.f / 9.f;  // the map and its panels are laid out for a wide screen
-    GameObject* nose = e.createObject("ship_nose", player);
-    nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
-    ContentKit::meshChild(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
-    ContentKit::meshChild(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
-               Vec3(0.7f, 0.35f, 1.1f));
-    {
-        Animation* a = animation(player);
-        a->addClip("player_idle", bobClip(Vec3(0.f, -3.4f, 3.f), 0.12f, 4.f, "ship_nose"));
-        AnimationClip warp(WrapMode::ClampForever);
-        warp.position(0.f, Vec3(0.f)).position(0.6f, Vec3(0.f, 0.f, 4.f)).position(2.25f, Vec3(0.f, 0.f, 160.f));
-        a->addClip("worp_drive_on_menu", warp);
-    }
-    GameObject* controller = e.createObject("Controller", player);
-    controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
-    GameObject* pointer = image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
-    pointer->transform().setLocalScale(0.02f);
-    auto* ctl = controller->addComponent<csControler>();
-    ctl->Pointer = pointer;
-    ctl->rimg = pointer->getComponent<UIImage>();
-    ctl->cam = cam;
-    ctl->afect_color = false;  // the menu has no gun color
-
-    // --- music and the black fade ----------------------------------------------------------------
-    GameObject* music = e.createObject("MasterAudio");
-    auto* src = music->addComponent<AudioSource>("menu_music", true, false);
-    src->spatial = false;
-    src->group = SoundGroup::Music;
-    src->volume = 0.55f;
-    music->setActive(false);
-
-    GameObject* fade = UiKit::panel(e, "BlackFadeScreen", camObj, Vec3(0.f, 0.f, 0.6f), Vec2(400.f, 400.f), 0.01f, false);
-    auto* black = fade->addComponent<UIImage>(Color(0.f, 0.f, 0.f, 1.f));
-    (void)black;
-    fade->addComponent<AudioSource>("fade_whoosh")->spatial = false;
-    {
-        Animation* a = animation(fade);
-        a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
-        a->addClip("black_fadeScreen_out_slow", ContentKit::fadeClip(1.f, 0.f, 1.f));
-    }
-    fade->setActive(false);
-
-    // --- the top row: counters and offers --------------------------------------------------------
-    GameObject* jewelry = hudGroup(e, "Jewelry_grp", Vec3(-38.f, 22.5f, 50.f), Vec2(520.f, 150.f));
-    image(e, "icon", jewelry, Vec2(-180.f, 0.f), Vec2(90.f), Color(0.55f, 0.45f, 1.f, 1.f), "menu/icon_gem");
-    GameObject* txtJewelry = UiKit::text(e, "txtJewelry", jewelry, Vec2(40.f, 0.f), "0", 90.f, true, kText, Vec2(340.f, 100.f));
-    GameObject* txtJewelryAdd = UiKit::text(e, "txtJewelryAdd", jewelry, Vec2(60.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
-
-    GameObject* power = hudGroup(e, "Power_grp", Vec3(-22.f, 22.5f, 50.f), Vec2(520.f, 150.f));
-    image(e, "icon", power, Vec2(-180.f, 0.f), Vec2(90.f), kCyan, "menu/icon_power");
-    GameObject* txtPower = UiKit::text(e, "txtPower", power, Vec2(-40.f, 0.f), "5", 90.f, true, kText, Vec2(160.f, 100.f));
-    GameObject* txtGain = UiKit::text(e, "txtGainPower_Time", power, Vec2(130.f, 0.f), "Full", 46.f, false, kDim, Vec2(200.f, 60.f));
-    GameObject* txtPowerAdd = UiKit::text(e, "txtPowerAdd", power, Vec2(40.f, 110.f), "", 60.f, true, kGold, Vec2(300.f, 70.f));
-
-    GameObject* bonus = hudGroup(e, "Bonus_grp", Vec3(19.f, 22.5f, 50.f), Vec2(560.f, 150.f));
-    button(e, "BonusLevel", bonus, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "BONUS", kGold);
-    GameObject* txtBonus = UiKit::text(e, "txtBonus_Time", bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
-
-    GameObject* reward = hudGroup(e, "AD_Reward_grp", Vec3(19.f, 16.5f, 50.f), Vec2(560.f, 150.f));
-    button(e, "AD_Reward", reward, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "+1 POWER", kCyan, 0.3f);
-    GameObject* txtAd = UiKit::text(e, "txtAdReward_Time", reward, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
-
-    GameObject* tutorial = hudGroup(e, "Tutorial_grp", Vec3(-38.f, -22.f, 50.f), Vec2(520.f, 160.f));
-    button(e, "Tutorial", tutorial, Vec2(0.f), Vec2(460.f, 120.f), "TUTORIAL", kCyan);
-
-    // --- the play button, the stars summary, the logo ------------------------------------------------
-    GameObject* playPanel = UiKit::panel(e, "PlayPanel", nullptr, Vec3(0.f, -5.f, 40.f), Vec2(600.f, 240.f), 0.02f, false);
-    GameObject* play = button(e, "Play", playPanel, Vec2(0.f), Vec2(520.f, 190.f), "", kCyan);
-    GameObject* mission = UiKit::text(e, "txtMissionText", play, Vec2(0.f), "PLAY", 96.f, true, kText, Vec2(500.f, 160.f));
-    {
-        Animation* a = animation(play);
-        a->addClip("NewLevel_anm", scaleClip(0.f, 1.f, 0.6f));
-        AnimationClip click(WrapMode::Once);
-        click.smooth = true;
-        click.scale(0.f, Vec3(1.f)).scale(0.15f, Vec3(1.2f)).scale(0.5f, Vec3(0.f));
-        a->addClip("Play_btn_click", click);
-    }
-    play->setActive(false);
-
-    GameObject* summary = UiKit::panel(e, "StarsSummary", menuObj, Vec3(0.f, 6.f, 38.f), Vec2(800.f, 300.f), 0.02f, false);
-    for (int i = 0; i < 3; ++i)
-        image(e, "star_" + std::to_string(i + 1), summary, Vec2(-250.f + 250.f * static_cast<float>(i), 0.f), Vec2(200.f),
-              kGold, "menu/icon_star")
-            ->transform()
-            .setLocalScale(0.f);
-    {
-        Animation* a = animation(menuObj);
-        for (int n = 1; n <= 3; ++n) {
-            AnimationClip c(WrapMode::Once);
-            c.smooth = true;
-            for (int i = 0; i < n; ++i) {
-                const std::string path = "StarsSummary/star_" + std::to_string(i + 1);
-                const float t0 = 0.3f * static_cast<float>(i);
-                c.scale(0.f, Vec3(0.f), path).scale(t0, Vec3(0.f), path).scale(t0 + 0.25f, Vec3(1.2f), path)
-                    .scale(t0 + 0.4f, Vec3(1.f), path).scale(1.7f, Vec3(1.f), path).scale(2.f, Vec3(0.f), path);
-            }
-            a->addClip("StarsSumup_" + std::to_string(n), c);
-        }
-        menu->anm = a;
-    }
-
-    GameObject* badgeObj = e.createObject("Badge");
-    auto* badge = badgeObj->addComponent<csBadge>();
-    GameObject* logo = UiKit::panel(e, "Logo", badgeObj, Vec3(0.f, 21.f, 55.f), Vec2(900.f, 260.f), 0.025f);
-    logo->getComponent<UIPanel>()->cornerRadius = 120.f;
-    UiKit::text(e, "title", logo, Vec2(0.f, 15.f), "QUELLIX", 150.f, true, kCyan, Vec2(860.f, 180.f));
-    UiKit::text(e, "subtitle", logo, Vec2(0.f, -90.f), "a sphere shooter among the stars", 38.f, false, kDim, Vec2(860.f, 50.f));
-    {
-        Animation* a = animation(logo);
-        a->addClip("in", scaleClip(0.f, 0.025f, 0.8f));
-        a->addClip("idle", ContentKit::pulseClip(3.f, 0.03f, WrapMode::Once, 0.025f));
-        badge->anm = a;
-    }
-    badge->geo = logo;
-    logo->setActive(false);
-
-    // --- dialogs and notices ----------------------------------------------------------------------------
-    GameObject* noPower = dialog(e, "OutOfPower", "OUT OF POWER",
-                                 "Power comes back by itself, one every half hour. Recharge now for 100 jewels?",
-                                 "NoPower_open", "NoPower_close");
-    button(e, "btn_Recharge", noPower, Vec2(-190.f, -190.f), Vec2(420.f, 130.f), "RECHARGE 100", kGold, 0.34f);
-    button(e, "btn_CloseNoPower", noPower, Vec2(250.f, -190.f), Vec2(300.f, 130.f), "LATER", kCyan);
-    GameObject* noLevels = dialog(e, "OutOfLevels", "ALL CLEAR",
-                                  "You have flown every mission there is. New systems are on their way.",
-                                  "NoLevels_open", "NoLevels_close");
-    button(e, "btn_Close_NoLevel_Info", noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
-    GameObject* quit = dialog(e, "QuitApp", "LEAVE QUELLIX?", "Your progress is saved.", "QuitApp_open",
-                              "QuitApp_close");
-    button(e, "btn_QuitApp", quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
-    button(e, "btn_QuitMenu", quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
-
-    GameObject* missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
-    UiKit::text(e, "text", missing, Vec2(0.f), "Connect your controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
-    missing->setActive(false);
-
-    // --- the narrator, the ship, the chest, the map -------------------------------------------------------
-    if (GameObject* computer = e.instantiate("Computer", Vec3(0.f), kIdentity, camObj))
-        computer->transform().setLocalPosition(Vec3(0.f));
-
-    GameObject* ship = e.createObject("MenuShip");
-    const Vec3 home(-30.f, -14.f, 48.f);
-    ship->transform().setPosition(home);
-    ContentKit::meshChild(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
-    ContentKit::meshChild(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
-               Vec3(4.4f, 0.1f, 1.2f));
-    GameObject* engineGlow = ContentKit::meshChild(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
-                                        Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
-    auto* trail = engineGlow->addComponent<ParticleSystem>(128);
-    trail->rateOverTime = 0.f;
-    trail->rateOverDistance = 3.f;
-    trail->lifetime = 0.6f;
-    trail->startSpeed = 0.2f;
-    trail->startColor = Color(0.5f, 0.85f, 1.f, 0.8f);
-    ship->addComponent<csShip>()->ship_home = home;
-
-    buildStarChest(e);
-    buildLevelInfo(e);
-
-    GameObject* groups = e.createObject("ClusterGroups");
-    groups->addComponent<LevelCounter>();
-    const MapDesign& map = MapDesign::shipped(e.log());
-    for (std::size_t i = 0; i < map.clusters.size(); ++i) cluster(e, groups, static_cast<int>(i), map.clusters[i]);
-
-    menu->ClusterGroups = groups;
-    menu->cam = cam;
-    menu->Controler_obj = controller;
-    menu->MissingController_obj = missing;
-    menu->QuitApp_obj = quit;
-    menu->txtMissionText = mission->getComponent<UIText>();
-    menu->Player = player;
-    menu->OutOfPower_obj = noPower;
-    menu->OutOfLevels_obj = noLevels;
-    menu->BlackFadeScreen_obj = fade;
-    menu->MasterAudio = music;
-    menu->PlayBtn = play;
-    menu->Jewelry_grp = jewelry;
-    menu->Power_grp = power;
-    menu->Tutorial_grp = tutorial;
-
-    timers->txtPower = txtPower->getComponent<UIText>();
-    timers->txtPowerAdd = txtPowerAdd->getComponent<UIText>();
-    timers->txtGainPower_Time = txtGain->getComponent<UIText>();
-    timers->txtJewelry = txtJewelry->getComponent<UIText>();
-    timers->txtJewelryAdd = txtJewelryAdd->getComponent<UIText>();
-    timers->txtAdReward_Time = txtAd->getComponent<UIText>();
-    timers->txtBonus_Time = txtBonus->getComponent<UIText>();
-    timers->Power_grp = power;
-    timers->Jewelry_grp = jewelry;
-    timers->AD_Reward_grp = reward;
-    timers->Bonus_grp = bonus;
+    // In this order: the objects are made (and start) in it.
+    MenuParts p;
+    buildController(e, p);
+    buildRig(e, p);
+    buildMusicAndFade(e, p);
+    buildTopRow(e, p);
+    buildPlayAndLogo(e, p);
+    buildDialogs(e, p);
+    buildNarratorAndShip(e, p);
+    buildMap(e, p);
+    wireMenu(p);
 }
 
 
