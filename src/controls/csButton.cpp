@@ -7,13 +7,8 @@
 namespace quellix {
 
 void csButton::OnEnable() {
-    events::dHover.attach<&csButton::onHover>(this);
-    events::dClick.attach<&csButton::onClick>(this);
-}
-
-void csButton::OnDisable() {
-    events::dHover.detach<&csButton::onHover>(this);
-    events::dClick.detach<&csButton::onClick>(this);
+    whileEnabled(events::dHover.connect<&csButton::onHover>(this));
+    whileEnabled(events::dClick.connect<&csButton::onClick>(this));
 }
 
 void csButton::onHover(platform::GameObject* _hovered) {

@@ -39,7 +39,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     bool highlightShown() const;

@@ -7,9 +7,7 @@
 
 namespace quellix {
 
-void csButtons::OnEnable() { events::dClick.attach<&csButtons::dClick>(this); }
-
-void csButtons::OnDisable() { events::dClick.detach<&csButtons::dClick>(this); }
+void csButtons::OnEnable() { whileEnabled(events::dClick.connect<&csButtons::dClick>(this)); }
 
 void csButtons::dClick(platform::GameObject* _clicked, platform::Color, const std::string&) {
     if (!_clicked) return;
