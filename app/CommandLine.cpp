@@ -38,6 +38,7 @@ const char* usageText() {
            "  --screenshot PATH   render --frames N frames, write the last one as PNG and exit\n"
            "  --levels            print the built-in level table, one text per line\n"
            "  --check-level PATH  check a level text with the table's rules (exit 0 pass, 1 fail, 3 not a level)\n"
+           "  --version           print the version and exit\n"
            "  --help              show this text\n";
 }
 
@@ -61,6 +62,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.log = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             long long n = 0;

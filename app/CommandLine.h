@@ -14,6 +14,7 @@ struct Options {
     std::string dataDir;              // empty: the user's data directory
     bool log = false;
     bool help = false;
+    bool version = false;
 
     // A level to play instead of the menu.
     std::optional<std::string> levelJson;

@@ -16,6 +16,7 @@
 #include "autoplay/InputScript.h"
 #include "autoplay/InputScriptRunner.h"
 #include "level/LevelManager.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/services/Directories.h"
 #include "platform/core/Engine.h"
 #include "platform/services/LocalAdvertisingService.h"
@@ -51,6 +52,7 @@ bool Session::start() {
     platform::Engine& e = *engine_;
     e.log().setEcho(options_.log);
     e.random().setSeed(options_.seed);
+    e.log().write("Assets: reading the game's data from \"" + platform::assetDirectory().string() + "\"");
 
     std::string level;
     playingLevel_ = options_.levelJson.has_value() || !options_.levelFile.empty();

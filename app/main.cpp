@@ -9,12 +9,16 @@
 #include "CommandLine.h"
 #include "Session.h"
 #include "menu/LevelTable.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/WindowOptions.h"
 
 namespace {
+
+// Exit code of a run that cannot find the game's data files.
+constexpr int kExitNoData = 4;
 
 bool displayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -101,11 +105,21 @@ int main(int argc, char** argv) {
         std::cout << quellix::app::usageText();
         return 0;
     }
+    if (o.version) {
+        std::cout << "quellix " << QUELLIX_VERSION << "\n";
+        return 0;
+    }
     if (o.printLevels) {
         quellix::LevelTable::print(std::cout);
         return 0;
     }
     if (!o.checkLevel.empty()) return checkLevelFile(o.checkLevel);
+    // Everything below plays, and playing needs the data files: without them the game
+    // would start with no tracks, mines, map or sounds.
+    if (const auto& assets = quellix::platform::assetLookup(); !assets.error.empty()) {
+        std::cerr << "quellix: " << assets.error << "\n";
+        return kExitNoData;
+    }
     if (o.headless) return runHeadless(o);
     if (!displayAvailable()) {
         std::cerr << "quellix: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set);"

@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/core/CompilerQuirks.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t n);
@@ -102,7 +103,9 @@ void BM_RaycastAmong300(benchmark::State& state) {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     for (int i = 0; i < 300; ++i) {
+        QX_BOGUS_RESTRICT_BEGIN
         GameObject* o = engine.createObject("c" + std::to_string(i));
+        QX_BOGUS_RESTRICT_END
         o->transform().setPosition({next() * 60.f - 30.f, next() * 40.f - 20.f, 10.f + next() * 80.f});
         if (i % 10 == 0) {
             o->setLayer(kUILayer);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quellix builds and tests with. Safe to run again:
 # packages already present are skipped, so a second run does not touch apt at all.
+# With --packaging it also installs what building the Debian package takes.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,7 +11,11 @@ PACKAGES=(
   libopenxr-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   espeak-ng
+  python3 desktop-file-utils appstream
 )
+if [ "${1:-}" = "--packaging" ]; then
+  PACKAGES+=(dpkg-dev debhelper fakeroot lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -56,7 +57,9 @@ bool InputScript::parse(std::string_view text, std::string& error) {
         c.line = lineNo;
         if (w[0] != "at") return fail("a command starts with \"at T\", not \"" + std::string(w[0]) + "\"");
         if (w.size() < 3) return fail("\"at T\" needs a command after the time");
+        QX_BOGUS_RESTRICT_BEGIN
         if (!number(w[1], c.at) || c.at < 0.0) return fail("\"" + std::string(w[1]) + "\" is not a time in seconds");
+        QX_BOGUS_RESTRICT_END
         const std::string_view cmd = w[2];
         const std::size_t n = w.size();
         if (cmd == "aim") {

@@ -17,6 +17,7 @@
 #include "level/csRing.h"
 #include "level/csRocket.h"
 #include "level/csTargetExplosion.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -556,7 +557,7 @@ void registerLooks(Engine& engine) {
 const std::vector<std::pair<std::string, std::string>>& GoalContent::lordLines() {
     static const std::vector<std::pair<std::string, std::string>> lines = [] {
         std::vector<std::pair<std::string, std::string>> out;
-        std::ifstream in(std::string(QUELLIX_ASSET_DIR) + "/sounds/voice/lord.txt");
+        std::ifstream in(platform::assetDirectory() / "sounds" / "voice" / "lord.txt");
         std::string line;
         while (std::getline(in, line)) {
             const auto bar = line.find('|');

@@ -15,6 +15,7 @@
 #include "level/csMine.h"
 #include "level/csMineLevel.h"
 #include "level/csShooting.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,7 @@
 #include "platform/scene/RenderWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "track/curve_path.h"
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -74,8 +76,10 @@ void registerMine(Engine& engine, int n, const TrackShape& shape) {
         track->speed = track->t_speed = shape.speed;
         root->addComponent<csMine>();
         // The children are the track's points; the looks sit on the root so they are not.
+        QX_BOGUS_RESTRICT_BEGIN
         for (std::size_t i = 0; i < shape.points.size(); ++i)
             e.createObject("p" + std::to_string(i), root)->transform().setLocalPosition(shape.points[i]);
+        QX_BOGUS_RESTRICT_END
         root->addComponent<MeshRenderer>(tube, Material::additive(kMineTube));
         root->addComponent<MeshRenderer>(halo, Material::additive(kMineHalo));
         return root;
@@ -216,7 +220,7 @@ void LevelTypeContent::registerAll(Engine& engine, const std::string& mineDir) {
     });
 
     const std::filesystem::path dir =
-        mineDir.empty() ? std::filesystem::path(QUELLIX_ASSET_DIR) / "mines" : std::filesystem::path(mineDir);
+        mineDir.empty() ? platform::assetDirectory() / "mines" : std::filesystem::path(mineDir);
     for (int n = 1;; ++n) {
         const std::filesystem::path file = dir / ("Mine_" + std::to_string(n) + ".json");
         if (!std::filesystem::exists(file)) break;

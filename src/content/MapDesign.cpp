@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "model/LevelRules.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/core/Log.h"
 
 namespace quellix {
@@ -208,7 +209,7 @@ int MapDesign::levelCount() const {
     return n;
 }
 
-std::filesystem::path MapDesign::defaultDir() { return std::filesystem::path(QUELLIX_ASSET_DIR) / "map"; }
+std::filesystem::path MapDesign::defaultDir() { return platform::assetDirectory() / "map"; }
 
 const MapDesign& MapDesign::shipped(platform::Log& log) {
     static MapDesign map;

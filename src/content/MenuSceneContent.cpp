@@ -22,6 +22,7 @@
 #include "menu/csShip.h"
 #include "menu/csStarChest.h"
 #include "model/_Color.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/scene/Camera.h"
@@ -720,7 +721,7 @@ void wireMenu(MenuParts& p) {
 const std::vector<std::string>& MenuSceneContent::narratorLines() {
     static const std::vector<std::string> lines = [] {
         std::vector<std::string> out;
-        std::ifstream in(std::string(QUELLIX_ASSET_DIR) + "/sounds/voice/computer.txt");
+        std::ifstream in(platform::assetDirectory() / "sounds" / "voice" / "computer.txt");
         std::string line;
         while (std::getline(in, line))
             if (!line.empty()) out.push_back(line);

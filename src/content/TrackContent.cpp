@@ -5,12 +5,14 @@
 
 #include "content/TrackShape.h"
 #include "model/LevelRules.h"
+#include "platform/core/AssetDirectory.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RenderWorld.h"
 #include "track/csDangerWarning.h"
 #include "track/curve_path.h"
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -52,8 +54,10 @@ void registerTrack(Engine& engine, const std::string& name, const TrackShape& sh
         track->capacity = shape.capacity;
         track->speed = track->t_speed = shape.speed;
         // The children are the track's points; the looks sit on the root so they are not.
+        QX_BOGUS_RESTRICT_BEGIN
         for (std::size_t i = 0; i < shape.points.size(); ++i)
             e.createObject("p" + std::to_string(i), root)->transform().setLocalPosition(shape.points[i]);
+        QX_BOGUS_RESTRICT_END
         root->addComponent<platform::MeshRenderer>(tubeName, platform::Material::additive(Color(0.35f, 0.75f, 0.85f, 0.55f)));
         root->addComponent<platform::MeshRenderer>(dangerName, platform::Material::additive(Color(1.f, 0.35f, 0.25f, 0.8f)));
         root->addComponent<csDangerWarning>()->warnDistance = kDangerLength;
@@ -64,7 +68,7 @@ void registerTrack(Engine& engine, const std::string& name, const TrackShape& sh
 }  // namespace
 
 void TrackContent::registerAll(Engine& engine, const std::string& pathDir) {
-    const std::filesystem::path dir = pathDir.empty() ? std::filesystem::path(QUELLIX_ASSET_DIR) / "paths" : std::filesystem::path(pathDir);
+    const std::filesystem::path dir = pathDir.empty() ? platform::assetDirectory() / "paths" : std::filesystem::path(pathDir);
     for (int n = 1;; ++n) {
         const std::filesystem::path file = dir / ("Path_" + std::to_string(n) + ".json");
         if (!std::filesystem::exists(file)) break;

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/UIRect.h"
 #include "platform/scene/UIText.h"
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -128,9 +129,11 @@ platform::Routine csStarChest::crt_Open() {
     rw_1 = jewelry_reward();
     rw_2 = jewelry_reward();
     rw_3 = jewelry_reward();
+    QX_BOGUS_RESTRICT_BEGIN
     setText(R1_text, "+" + std::to_string(rw_1));
     setText(R2_text, "+" + std::to_string(rw_2));
     setText(R3_text, "+" + std::to_string(rw_3));
+    QX_BOGUS_RESTRICT_END
     co_await platform::wait(1.5f);
 
     if (anm_chest) anm_chest->crossFade("open", 0.25f);

@@ -20,6 +20,7 @@
 #include "platform/scene/RenderWorld.h"
 #include "platform/core/Renderer.h"
 #include "platform/scene/UIImage.h"
+#include "platform/core/CompilerQuirks.h"
 
 using namespace quellix;
 using namespace quellix::platform;
@@ -94,7 +95,9 @@ TEST_F(LevelLook, PlanetSurfacesAreTheirOwnAndAnUnknownNameHasNone) {
         const std::string texture = PlanetContent::paintSurface(engine.renderWorld(), name);
         ASSERT_FALSE(texture.empty()) << name;
         textures.insert(texture);
+        QX_BOGUS_OVERREAD_BEGIN
         pictures.insert(engine.renderWorld().texture(texture)->rgba);
+        QX_BOGUS_OVERREAD_END
     }
     EXPECT_EQ(textures.size(), PlanetContent::names().size());
     EXPECT_EQ(pictures.size(), PlanetContent::names().size());

@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SoundBank.h"
 #include "platform/scene/UIText.h"
+#include "platform/core/CompilerQuirks.h"
 
 using namespace quellix;
 using namespace quellix::platform;
@@ -96,7 +97,9 @@ TEST(PointUI, ShowsItsTextAndLeavesAfterOneAndAHalfSeconds) {
     auto* label = e.createObject("txt", obj)->addComponent<UIText>("old");
     auto* pop = obj->addComponent<csPointUI>();
     pop->ScoreText = label;
+    QX_BOGUS_RESTRICT_BEGIN
     pop->ui_text = "7";
+    QX_BOGUS_RESTRICT_END
     Handle<GameObject> h(obj);
     e.runFrame(kFrame);
     EXPECT_EQ(label->text(), "7");

@@ -14,6 +14,7 @@
 #include "support/LevelScene.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
+#include "platform/core/CompilerQuirks.h"
 
 using quellix::_Color;
 using quellix::csMineLevel;
@@ -112,7 +113,9 @@ TEST(MineLevel, MinesLieInARowBeforeTheStartTurnedAboutTheVertical) {
 
 TEST(MineLevel, EveryMineHoldsTwentyFiveSpheresOnItsTrack) {
     std::string layout;
+    QX_BOGUS_RESTRICT_BEGIN
     for (int n = 1; n <= 9; ++n) layout += (n > 1 ? "#" : "") + std::to_string(n) + "@0,25";
+    QX_BOGUS_RESTRICT_END
     LevelScene s(mineLevel(layout), false);
     const csMineLevel* m = LevelManager::_MineLevel.get();
     ASSERT_EQ(m->Mine_list.size(), 9u);

@@ -14,6 +14,7 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/scene/UIRect.h"
 #include "platform/scene/UIText.h"
+#include "platform/core/CompilerQuirks.h"
 
 using quellix::LevelShared;
 using quellix::csStarChest;
@@ -170,7 +171,9 @@ TEST_F(StarChestTest, OpeningRollsTheRewardsOnceAndEndsWithTheClaimButton) {
     const Handle<UIText> texts[] = {chest->R1_text, chest->R2_text, chest->R3_text};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(rolled[i] == 25 || rolled[i] == 50 || rolled[i] == 75) << rolled[i];
+        QX_BOGUS_RESTRICT_BEGIN
         EXPECT_EQ(texts[i]->text(), "+" + std::to_string(rolled[i]));
+        QX_BOGUS_RESTRICT_END
     }
 
     run(0.5f);

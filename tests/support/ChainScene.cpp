@@ -6,6 +6,7 @@
 #include "controls/csControler.h"
 #include "input/csClick.h"
 #include "model/events.h"
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix::testing {
 
@@ -63,8 +64,10 @@ void ChainScene::resetShared() {
 
 curve_path* ChainScene::makeTrack(const std::vector<Vec3>& points, int capacity) {
     GameObject* root = engine.createObject("track");
+    QX_BOGUS_RESTRICT_BEGIN
     for (std::size_t i = 0; i < points.size(); ++i)
         engine.createObject("p" + std::to_string(i), root)->transform().setPosition(points[i]);
+    QX_BOGUS_RESTRICT_END
     auto* t = root->addComponent<curve_path>();
     t->capacity = capacity;
     return t;

@@ -4,12 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/AssetDirectory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-
-#ifndef QUELLIX_ASSET_DIR
-#define QUELLIX_ASSET_DIR "assets"
-#endif
 
 namespace quellix::platform {
 
@@ -18,7 +15,7 @@ SoundBank& Engine::sounds() {
     return static_cast<SoundBank&>(addSubsystem(Subsystem::Sounds, std::make_unique<SoundBank>(log())));
 }
 
-SoundBank::SoundBank(Log& log) : log_(log), directory_(std::string(QUELLIX_ASSET_DIR) + "/sounds") {}
+SoundBank::SoundBank(Log& log) : log_(log), directory_((assetDirectory() / "sounds").string()) {}
 
 const SoundClip* SoundBank::clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();

@@ -1,6 +1,6 @@
 #pragma once
 // Sound clips by name, reached as engine.sounds(). A name maps to
-// <sound directory>/<name>.wav (default QUELLIX_ASSET_DIR/sounds; "voice/lord_01" looks in
+// <sound directory>/<name>.wav (default the asset directory's sounds/; "voice/lord_01" looks in
 // a subfolder), loaded on first use and kept. A clip that does not exist or does not
 // decode is one log line (once per name) and a null result, never a crash.
 // Works the same headless: AudioSource uses the clip lengths to know when a sound ends.

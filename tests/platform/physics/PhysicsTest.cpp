@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/core/CompilerQuirks.h"
 
 using namespace quellix::platform;
 
@@ -199,7 +200,9 @@ TEST(PhysicsRay, ManyCollidersNearestWins) {
     Engine e;
     for (int i = 0; i < 300; ++i) {
         const float z = 5.f + static_cast<float>((i * 37) % 300);
+        QX_BOGUS_RESTRICT_BEGIN
         sphereAt(e, ("s" + std::to_string(i)).c_str(), {static_cast<float>(i % 3) * 0.5f, 0, z}, 1.f);
+        QX_BOGUS_RESTRICT_END
     }
     RaycastHit hit;
     ASSERT_TRUE(e.physics().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, kInf, hit));

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/SettingsStore.h"
 #include "support/TempDir.h"
+#include "platform/core/CompilerQuirks.h"
 
 using namespace quellix::platform;
 using quellix::testing::TempDir;
@@ -208,9 +209,11 @@ void expectWritesPresent(const SettingsStore& s, int lastAcked) {
     int lastCounter = -1;
     for (int i = 0; i <= lastAcked; ++i) {
         switch (i % 4) {
+            QX_BOGUS_RESTRICT_BEGIN
             case 0: ASSERT_EQ(s.getInt("i" + std::to_string(i), INT_MIN), i * 7 - 3000) << i; break;
             case 1: ASSERT_EQ(s.getFloat("f" + std::to_string(i), NAN), static_cast<float>(i) * 0.37f) << i; break;
             case 2: ASSERT_EQ(s.getString("s" + std::to_string(i)), "text " + std::to_string(i) + " \xC3\xBC") << i; break;
+            QX_BOGUS_RESTRICT_END
             default: lastCounter = i;
         }
     }
