@@ -12,19 +12,11 @@
 namespace quellix {
 
 void csClick::OnEnable() {
-    events::dColorChange.attach<&csClick::ColorChange>(this);
-    events::dBall_hit.attach<&csClick::ColorChangeOnHit>(this);
-    LevelShared::dPowerUp.attach<&csClick::PowerUp>(this);
-    LevelShared::dPauseSphere.attach<&csClick::Paused>(this);
-    LevelShared::dResume.attach<&csClick::Resumed>(this);
-}
-
-void csClick::OnDisable() {
-    events::dColorChange.detach<&csClick::ColorChange>(this);
-    events::dBall_hit.detach<&csClick::ColorChangeOnHit>(this);
-    LevelShared::dPowerUp.detach<&csClick::PowerUp>(this);
-    LevelShared::dPauseSphere.detach<&csClick::Paused>(this);
-    LevelShared::dResume.detach<&csClick::Resumed>(this);
+    whileEnabled(events::dColorChange.connect<&csClick::ColorChange>(this));
+    whileEnabled(events::dBall_hit.connect<&csClick::ColorChangeOnHit>(this));
+    whileEnabled(LevelShared::dPowerUp.connect<&csClick::PowerUp>(this));
+    whileEnabled(LevelShared::dPauseSphere.connect<&csClick::Paused>(this));
+    whileEnabled(LevelShared::dResume.connect<&csClick::Resumed>(this));
 }
 
 void csClick::Start() {
