@@ -65,39 +65,21 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnEnable() {
-    events::dClick.attach<&LevelManager::onClick>(this);
-    dStartLevel.attach<&LevelManager::actStartLevel>(this);
-    dAddScore.attach<&LevelManager::AddScore>(this);
-    dJewelry_Chance.attach<&LevelManager::Jewelry_Chance>(this);
-    events::dJewelry_hit.attach<&LevelManager::dJewelry_hit>(this);
-    dTakeDamage.attach<&LevelManager::TakeDamage>(this);
-    dPowerUp.attach<&LevelManager::PowerUp>(this);
-    dSphereDestroyed.attach<&LevelManager::SphereDestroyed>(this);
-    dDestroyTarget.attach<&LevelManager::DestroyTarget>(this);
-    dNoShoots.attach<&LevelManager::NoShoots>(this);
-    dBtn_MisionComplete.attach<&LevelManager::proceed_MissionComplete>(this);
-    dBtn_ExtraMoves_Ad.attach<&LevelManager::ExtraMovesAd>(this);
-    dBtn_ExtraMoves_Jewelry.attach<&LevelManager::ExtraMoves_Jewelry>(this);
-    dBtn_Ad_Finished.attach<&LevelManager::AdFinished>(this);
-    events::dResumeGame.attach<&LevelManager::ClosePauseScreen>(this);
-}
-
-void LevelManager::OnDisable() {
-    events::dClick.detach<&LevelManager::onClick>(this);
-    dStartLevel.detach<&LevelManager::actStartLevel>(this);
-    dAddScore.detach<&LevelManager::AddScore>(this);
-    dJewelry_Chance.detach<&LevelManager::Jewelry_Chance>(this);
-    events::dJewelry_hit.detach<&LevelManager::dJewelry_hit>(this);
-    dTakeDamage.detach<&LevelManager::TakeDamage>(this);
-    dPowerUp.detach<&LevelManager::PowerUp>(this);
-    dSphereDestroyed.detach<&LevelManager::SphereDestroyed>(this);
-    dDestroyTarget.detach<&LevelManager::DestroyTarget>(this);
-    dNoShoots.detach<&LevelManager::NoShoots>(this);
-    dBtn_MisionComplete.detach<&LevelManager::proceed_MissionComplete>(this);
-    dBtn_ExtraMoves_Ad.detach<&LevelManager::ExtraMovesAd>(this);
-    dBtn_ExtraMoves_Jewelry.detach<&LevelManager::ExtraMoves_Jewelry>(this);
-    dBtn_Ad_Finished.detach<&LevelManager::AdFinished>(this);
-    events::dResumeGame.detach<&LevelManager::ClosePauseScreen>(this);
+    whileEnabled(events::dClick.connect<&LevelManager::onClick>(this));
+    whileEnabled(dStartLevel.connect<&LevelManager::actStartLevel>(this));
+    whileEnabled(dAddScore.connect<&LevelManager::AddScore>(this));
+    whileEnabled(dJewelry_Chance.connect<&LevelManager::Jewelry_Chance>(this));
+    whileEnabled(events::dJewelry_hit.connect<&LevelManager::dJewelry_hit>(this));
+    whileEnabled(dTakeDamage.connect<&LevelManager::TakeDamage>(this));
+    whileEnabled(dPowerUp.connect<&LevelManager::PowerUp>(this));
+    whileEnabled(dSphereDestroyed.connect<&LevelManager::SphereDestroyed>(this));
+    whileEnabled(dDestroyTarget.connect<&LevelManager::DestroyTarget>(this));
+    whileEnabled(dNoShoots.connect<&LevelManager::NoShoots>(this));
+    whileEnabled(dBtn_MisionComplete.connect<&LevelManager::proceed_MissionComplete>(this));
+    whileEnabled(dBtn_ExtraMoves_Ad.connect<&LevelManager::ExtraMovesAd>(this));
+    whileEnabled(dBtn_ExtraMoves_Jewelry.connect<&LevelManager::ExtraMoves_Jewelry>(this));
+    whileEnabled(dBtn_Ad_Finished.connect<&LevelManager::AdFinished>(this));
+    whileEnabled(events::dResumeGame.connect<&LevelManager::ClosePauseScreen>(this));
 }
 
 void LevelManager::OnDestroy() {

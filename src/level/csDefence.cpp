@@ -4,9 +4,7 @@
 
 namespace quellix {
 
-void csDefence::OnEnable() { LevelShared::dStartLevel.attach<&csDefence::onStartLevel>(this); }
-
-void csDefence::OnDisable() { LevelShared::dStartLevel.detach<&csDefence::onStartLevel>(this); }
+void csDefence::OnEnable() { whileEnabled(LevelShared::dStartLevel.connect<&csDefence::onStartLevel>(this)); }
 
 void csDefence::Update() {
     if (!defance_origin) return;

@@ -27,7 +27,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 };
 
 }  // namespace quellix

@@ -22,9 +22,7 @@ Vec3 direction(const Vec3& v) {
 
 }  // namespace
 
-void csJewelry::OnEnable() { events::dClick.attach<&csJewelry::dClick>(this); }
-
-void csJewelry::OnDisable() { events::dClick.detach<&csJewelry::dClick>(this); }
+void csJewelry::OnEnable() { whileEnabled(events::dClick.connect<&csJewelry::dClick>(this)); }
 
 void csJewelry::Start() {
     if (type < 0 || type >= kKinds) {

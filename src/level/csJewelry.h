@@ -44,7 +44,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     platform::Routine crt_lifetime();

@@ -152,9 +152,7 @@ bool csMineLevel::buildMine(int i, const std::string& description, platform::Log
     return true;
 }
 
-void csMineLevel::OnEnable() { LevelShared::dMineDestroyed.attach<&csMineLevel::MineDestroyed>(this); }
-
-void csMineLevel::OnDisable() { LevelShared::dMineDestroyed.detach<&csMineLevel::MineDestroyed>(this); }
+void csMineLevel::OnEnable() { whileEnabled(LevelShared::dMineDestroyed.connect<&csMineLevel::MineDestroyed>(this)); }
 
 void csMineLevel::Update() {
     const LevelManager* lm = LevelManager::instance.get();

@@ -58,7 +58,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     bool buildMine(int i, const std::string& description, platform::Log& log);

@@ -15,9 +15,7 @@ void csPlayer::setRoute(const Vec3& pos, const platform::Quat& rot) {
     rout_rot = rot;
 }
 
-void csPlayer::OnEnable() { events::dPoweup_Used.attach<&csPlayer::onPoweup_Used>(this); }
-
-void csPlayer::OnDisable() { events::dPoweup_Used.detach<&csPlayer::onPoweup_Used>(this); }
+void csPlayer::OnEnable() { whileEnabled(events::dPoweup_Used.connect<&csPlayer::onPoweup_Used>(this)); }
 
 void csPlayer::Start() {
     anm = gameObject().getComponent<platform::Animation>();

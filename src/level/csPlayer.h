@@ -48,7 +48,6 @@ protected:
     void Start() override;
     void Update() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     bool routeMode() const;

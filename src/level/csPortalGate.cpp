@@ -32,9 +32,7 @@ const csPortalGate::Goal csPortalGate::kGoals[6] = {
     {&csPortalGate::Target_Green, &csPortalGate::HaveTarget_Green, &csPortalGate::txtGreen},
 };
 
-void csPortalGate::OnEnable() { LevelShared::dClosePortalGate.attach<&csPortalGate::ClosePortal>(this); }
-
-void csPortalGate::OnDisable() { LevelShared::dClosePortalGate.detach<&csPortalGate::ClosePortal>(this); }
+void csPortalGate::OnEnable() { whileEnabled(LevelShared::dClosePortalGate.connect<&csPortalGate::ClosePortal>(this)); }
 
 void csPortalGate::Start() {
     const Level* level = LevelShared::currentLevel();

@@ -50,7 +50,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDisable() override;
 
 private:
     struct Goal {

@@ -20,13 +20,8 @@ void show(const Handle<GameObject>& obj, bool on) {
 }  // namespace
 
 void csPowerup_manager::OnEnable() {
-    events::dCainReaction.attach<&csPowerup_manager::onCainReaction>(this);
-    events::dPoweup_Used.attach<&csPowerup_manager::onPoweup_Used>(this);
-}
-
-void csPowerup_manager::OnDisable() {
-    events::dCainReaction.detach<&csPowerup_manager::onCainReaction>(this);
-    events::dPoweup_Used.detach<&csPowerup_manager::onPoweup_Used>(this);
+    whileEnabled(events::dCainReaction.connect<&csPowerup_manager::onCainReaction>(this));
+    whileEnabled(events::dPoweup_Used.connect<&csPowerup_manager::onPoweup_Used>(this));
 }
 
 void csPowerup_manager::onCainReaction(int cain_hit, platform::Vec3 Position) {

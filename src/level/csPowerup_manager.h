@@ -30,7 +30,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void showChainCounter(int cain_hit, const platform::Vec3& at);

@@ -24,13 +24,8 @@ void setGlow(const Handle<GameObject>& light, const Color& c) {
 }  // namespace
 
 void csRing::OnEnable() {
-    events::dBall_Destroyed.attach<&csRing::BallDestroyed>(this);
-    LevelShared::dDestroyRings.attach<&csRing::DestroyMe>(this);
-}
-
-void csRing::OnDisable() {
-    events::dBall_Destroyed.detach<&csRing::BallDestroyed>(this);
-    LevelShared::dDestroyRings.detach<&csRing::DestroyMe>(this);
+    whileEnabled(events::dBall_Destroyed.connect<&csRing::BallDestroyed>(this));
+    whileEnabled(LevelShared::dDestroyRings.connect<&csRing::DestroyMe>(this));
 }
 
 void csRing::Start() {

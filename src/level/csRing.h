@@ -53,7 +53,6 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
 private:
     void playClip(int i);

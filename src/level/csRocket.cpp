@@ -32,15 +32,9 @@ int* csRocket::countOf(int colorId) {
 }
 
 void csRocket::OnEnable() {
-    LevelShared::dDestroyRocket.attach<&csRocket::DestroyMe>(this);
-    LevelShared::dPauseSphere.attach<&csRocket::actPause>(this);
-    LevelShared::dResume.attach<&csRocket::actResume>(this);
-}
-
-void csRocket::OnDisable() {
-    LevelShared::dDestroyRocket.detach<&csRocket::DestroyMe>(this);
-    LevelShared::dPauseSphere.detach<&csRocket::actPause>(this);
-    LevelShared::dResume.detach<&csRocket::actResume>(this);
+    whileEnabled(LevelShared::dDestroyRocket.connect<&csRocket::DestroyMe>(this));
+    whileEnabled(LevelShared::dPauseSphere.connect<&csRocket::actPause>(this));
+    whileEnabled(LevelShared::dResume.connect<&csRocket::actResume>(this));
 }
 
 void csRocket::Start() {

@@ -55,7 +55,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDisable() override;
 
 private:
     struct Goal {

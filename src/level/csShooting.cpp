@@ -20,13 +20,8 @@ void csShooting::Awake() {
 }
 
 void csShooting::OnEnable() {
-    LevelShared::dStartLevel.attach<&csShooting::actStartLevel>(this);
-    LevelShared::dDestroyedDefance.attach<&csShooting::actDestroyedDefance>(this);
-}
-
-void csShooting::OnDisable() {
-    LevelShared::dStartLevel.detach<&csShooting::actStartLevel>(this);
-    LevelShared::dDestroyedDefance.detach<&csShooting::actDestroyedDefance>(this);
+    whileEnabled(LevelShared::dStartLevel.connect<&csShooting::actStartLevel>(this));
+    whileEnabled(LevelShared::dDestroyedDefance.connect<&csShooting::actDestroyedDefance>(this));
 }
 
 void csShooting::actStartLevel() { InitSpheres = true; }

@@ -47,7 +47,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     void removeShooted(const csSphereShooting* s);

@@ -27,9 +27,7 @@ void csSphereShooting::Awake() {
     if (glm::distance(target, transform().position()) > 1e-6f) transform().lookAt(target);
 }
 
-void csSphereShooting::OnEnable() { events::dClick.attach<&csSphereShooting::dClick>(this); }
-
-void csSphereShooting::OnDisable() { events::dClick.detach<&csSphereShooting::dClick>(this); }
+void csSphereShooting::OnEnable() { whileEnabled(events::dClick.connect<&csSphereShooting::dClick>(this)); }
 
 void csSphereShooting::Update() {
     const float dt = engine().time().deltaTime();

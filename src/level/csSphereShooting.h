@@ -72,7 +72,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
 private:
