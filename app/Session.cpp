@@ -24,6 +24,10 @@
 #include "platform/core/ScriptedInput.h"
 #include "platform/core/Services.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/WebClient.h"
+#include "content/AdsContent.h"
+#include "services/_server.h"
 
 namespace quellix::app {
 
@@ -91,9 +95,20 @@ bool Session::start() {
     GameSettings::current.load(*preferences_);
     GameSettings::current.applySound(e);
 
-    ads_ = std::make_unique<platform::LocalAdvertisingService>(options_.headless ? 0.f : 4.f);
+    // Ids, addresses and the pass phrase of the outside services: shipped defaults, the
+    // system-wide file, then the player's own.
+    config_ = std::make_unique<platform::ServiceConfig>();
+    for (const auto& file : platform::ServiceConfig::standardFiles(configDir)) config_->readFile(file, e.log());
+    _server::configure(*config_, e.log());
+    web_ = std::make_unique<platform::WebClient>(platform::WebClient::Settings::fromConfig(*config_, e.log()), &e);
+    ads_ = std::make_unique<platform::LocalAdvertisingService>(
+        e, platform::LocalAdvertisingService::Settings::fromConfig(*config_, e.log()));
+    ads_->setCreatives(AdsContent::creatives(e));
     services_ = std::make_unique<platform::Services>();
     services_->ads = ads_.get();
+    services_->adNetwork = ads_.get();
+    services_->web = web_.get();
+    services_->config = config_.get();
     services_->preferences = preferences_.get();
     clock_ = std::make_unique<platform::SystemClock>();
     services_->clock = clock_.get();

@@ -11,6 +11,8 @@ class Engine;
 class SettingsStore;
 class Preferences;
 class LocalAdvertisingService;
+class ServiceConfig;
+class WebClient;
 class SystemClock;
 class DeviceInfo;
 class InputSource;
@@ -50,7 +52,9 @@ private:
     std::unique_ptr<platform::Engine> engine_;
     std::unique_ptr<platform::SettingsStore> store_;
     std::unique_ptr<platform::Preferences> preferences_;
+    std::unique_ptr<platform::ServiceConfig> config_;
     std::unique_ptr<platform::LocalAdvertisingService> ads_;
+    std::unique_ptr<platform::WebClient> web_;
     std::unique_ptr<platform::Services> services_;
     std::unique_ptr<platform::SystemClock> clock_;
     std::unique_ptr<platform::DeviceInfo> device_;

@@ -1,5 +1,7 @@
 #include "content/GameSceneContent.h"
 
+#include "content/AdsContent.h"
+
 #include <string>
 #include <vector>
 
@@ -470,6 +472,7 @@ void GameSceneContent::build(Engine& e) {
 
     // In this order: the objects are made (and start) in it.
     SceneParts p;
+    AdsContent::addClient(e);
     buildRig(e, p);
     buildShip(e, p);
     buildPointer(e, p);

@@ -1,5 +1,9 @@
 #include "content/MenuSceneContent.h"
 
+#include "content/AdsContent.h"
+#include "platform/physics/Collider.h"
+#include "services/csReward_Button.h"
+
 #include <fstream>
 
 #include "content/ContentKit.h"
@@ -714,6 +718,14 @@ void wireMenu(MenuParts& p) {
     p.timers->Jewelry_grp = p.jewelry;
     p.timers->AD_Reward_grp = p.reward;
     p.timers->Bonus_grp = p.bonus;
+    // The hourly rewarded ad is offered, and its button follows the ad client's readiness.
+    p.timers->useAdReward = true;
+    if (GameObject* adButton = p.reward->findInDescendants("AD_Reward")) {
+        auto* rb = adButton->addComponent<csReward_Button>();
+        rb->rimg = adButton->getComponent<UIImage>();
+        rb->colider = adButton->getComponent<BoxCollider>();
+        rb->Reward_Button = adButton;
+    }
 }
 
 }  // namespace
@@ -750,6 +762,7 @@ void MenuSceneContent::build(Engine& e) {
     buildNarratorAndShip(e, p);
     buildMap(e, p);
     wireMenu(p);
+    AdsContent::addClient(e);
 }
 
 

@@ -69,6 +69,9 @@ protected:
     // Platform components that only hold data for a backend (renderers, colliders,
     // audio sources) switch this off so the frame passes skip them.
     void disableCallbacks() { callbacks_ = false; }
+    // Keeps Update and LateUpdate running while the engine is suspended (Engine.h):
+    // for what is shown in front of a suspended game.
+    void runWhileSuspended() { whileSuspended_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -98,6 +101,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool destroyPending_ = false;
     bool callbacks_ = true;
+    bool whileSuspended_ = false;
     static constexpr std::uint8_t kFixedPass = 1, kUpdatePass = 2, kLatePass = 4;
     std::uint8_t unusedPasses_ = 0;
     std::vector<Connection> enabledConnections_;

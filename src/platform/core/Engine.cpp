@@ -168,7 +168,9 @@ void Engine::runPass(std::vector<Component*>& list, std::uint8_t pass, Fn&& fn) 
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (c->started_ && c->enabledCalled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) fn(c);
+        if (c->started_ && c->enabledCalled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_ &&
+            (!suspended_ || c->whileSuspended_))
+            fn(c);
         if (c->unusedPasses_ & pass) {
             list[i] = nullptr;
             dropped = true;
@@ -180,10 +182,17 @@ void Engine::runPass(std::vector<Component*>& list, std::uint8_t pass, Fn&& fn) 
 // --- the frame ----------------------------------------------------------------------
 
 void Engine::runFrame(float frameTime) {
-    const float dt = std::clamp(frameTime, 0.f, Time::kMaxFrameTime);
+    const float realDt = std::clamp(frameTime, 0.f, Time::kMaxFrameTime);
+    time_.realDeltaTime_ = realDt;
+    time_.realTime_ += realDt;
+    ++time_.frameCount_;
+    if (suspended_) {
+        runSuspendedFrame();
+        return;
+    }
+    const float dt = realDt;
     time_.deltaTime_ = dt;
     time_.time_ += dt;
-    ++time_.frameCount_;
     routines_.setClock(time_.time_, time_.frameCount_);
 
     // 1. input
@@ -228,6 +237,28 @@ void Engine::runFrame(float frameTime) {
     // 8. end of frame
     destroyPass();
     if (scenes_.pending_) applySceneLoad();
+}
+
+void Engine::runSuspendedFrame() {
+    // The game's clock stands still: no time passes for it, no physics, no routines, and
+    // only the components that run while suspended (whatever is in front of the game)
+    // get their Update and LateUpdate. The picture, the sound and the end of the frame go on.
+    time_.deltaTime_ = 0.f;
+    input_.beginFrame();
+    for (InputSource* s : inputSources_) s->poll(input_, time_.realTime_);
+    runPass(updatePass_, Component::kUpdatePass, [](Component* c) { c->Update(); });
+    runPass(latePass_, Component::kLatePass, [](Component* c) { c->LateUpdate(); });
+    renderer_->render(*this);
+    audio_->update(*this);
+    destroyPass();
+    if (scenes_.pending_) applySceneLoad();
+}
+
+void Engine::setSuspended(bool on) {
+    if (on == suspended_) return;
+    suspended_ = on;
+    // Time that passed while suspended must not reach physics as a backlog.
+    resetPhysicsAccumulator();
 }
 
 void Engine::destroyObjectNow(GameObject* obj) {

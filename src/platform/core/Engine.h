@@ -124,6 +124,14 @@ public:
     void setFixedDeltaTime(float dt) { time_.fixedDeltaTime_ = dt; }
     // Drops the accumulated physics time (after a pause, a load, a stall).
     void resetPhysicsAccumulator() { time_.accumulator_ = 0.0; }
+    // Suspended, the game stands still beneath something that holds the whole view (a
+    // full-view ad, as a phone suspends a game under another app): a frame then only
+    // advances Time::realTime, polls input, runs Update and LateUpdate of the components
+    // that run while suspended (Component::runWhileSuspended), renders, and ends the frame
+    // as usual (destruction, a requested load). Game time, physics, FixedUpdate, Start
+    // and routines wait until it is lifted.
+    void setSuspended(bool on);
+    bool suspended() const { return suspended_; }
 
 private:
     friend class Component;
@@ -136,6 +144,7 @@ private:
     void destroyPass();
     void destroyObjectNow(GameObject* obj);
     void applySceneLoad();
+    void runSuspendedFrame();
     void releaseActivation();
     template <class Fn>
     void runPass(std::vector<Component*>& list, std::uint8_t pass, Fn&& fn);
@@ -167,6 +176,7 @@ private:
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::uint64_t nextSerial_ = 1;
+    bool suspended_ = false;
 };
 
 }  // namespace quellix::platform

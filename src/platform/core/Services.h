@@ -5,12 +5,18 @@
 namespace quellix::platform {
 
 class AdvertisingService;
+class AdNetworkService;
 class Clock;
+class ServiceConfig;
+class WebClient;
 class DeviceInfo;
 class Preferences;
 
 struct Services {
-    AdvertisingService* ads = nullptr;
+    AdvertisingService* ads = nullptr;        // a game id and named placements
+    AdNetworkService* adNetwork = nullptr;    // an application id and ad-unit ids
+    WebClient* web = nullptr;
+    const ServiceConfig* config = nullptr;    // ids, addresses, pass phrase (services.cfg)
     Clock* clock = nullptr;
     DeviceInfo* device = nullptr;
     Preferences* preferences = nullptr;

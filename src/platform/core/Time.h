@@ -15,6 +15,10 @@ public:
     double time() const { return time_; }
     float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
     long long frameCount() const { return frameCount_; }
+    // The frame's own time and the time since start, also while the engine is suspended
+    // (when deltaTime is 0 and time stands still): for what runs in front of the game.
+    float realDeltaTime() const { return realDeltaTime_; }
+    double realTime() const { return realTime_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     // Frame-rate cap: the windowed loop waits so that frames are at least 1/cap apart.
@@ -32,6 +36,8 @@ private:
     float deltaTime_ = 1.f / 72.f;
     float fixedDeltaTime_ = 0.02f;
     double time_ = 0.0;
+    float realDeltaTime_ = 1.f / 72.f;
+    double realTime_ = 0.0;
     double levelLoadTime_ = 0.0;
     double accumulator_ = 0.0;
     long long frameCount_ = 0;

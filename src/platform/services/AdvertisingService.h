@@ -2,6 +2,7 @@
 // An advertising service addressed by a game id and named placements. Results arrive
 // through the listener on the main thread, from the frame loop (never inside show()),
 // as a real service's callbacks would.
+#include <functional>
 #include <string>
 
 namespace quellix::platform {
@@ -26,7 +27,12 @@ public:
     // Shows the default placement (an interstitial).
     virtual void show() = 0;
     virtual void show(const std::string& placementId) = 0;
-    // Called once per frame by the owner of the service to deliver due callbacks.
+    // A placement's content is an ad that can be shown (rather than, say, a promotion
+    // the service draws itself).
+    virtual bool isShowAdContent(const std::string& placementId) const = 0;
+    // Shows a placement and reports its result to onFinish as well as to the listener.
+    virtual void show(const std::string& placementId, std::function<void(ShowResult)> onFinish) = 0;
+    // The frame step that delivers due callbacks (the service's owner runs it once a frame).
     virtual void update(float dt) = 0;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+// The advertising side of the scenes: the ad client object each scene carries (which
+// client is the "ads.client" setting: video, the default, network or none) and the
+// house ads' creatives, with their generated art.
+#include <vector>
+
+#include "platform/services/HouseAdPanel.h"
+
+namespace quellix {
+
+namespace platform {
+class Engine;
+}
+
+class AdsContent {
+public:
+    // Adds the "AdsClient" object with the configured client to the scene being built.
+    static void addClient(platform::Engine& e);
+    // Registers the art ("ads/next_cluster", "ads/star_chest", "ads/meteor_belt") and
+    // returns the creatives that use it.
+    static std::vector<platform::HouseAdCreative> creatives(platform::Engine& e);
+};
+
+}  // namespace quellix

@@ -1,0 +1,69 @@
+#pragma once
+// The full-view panel of the house ads: a glass sheet in front of the main camera (over
+// the whole picture on a desktop, about two metres away in a headset) with the ad's art,
+// its title and line, a countdown bar and a close button. It runs while the engine is
+// suspended, so it is what the player sees and can act on while the game waits beneath.
+//
+// It calls `tick` with the real frame time in each Update, which is how the house-ad
+// service gets its frame step (and so delivers its callbacks from the frame loop).
+// The close button answers a left click on it, Escape, or the controller's back button,
+// and only while the panel says it may be closed.
+#include <functional>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace quellix::platform {
+
+class GameObject;
+class UIImage;
+class UIText;
+
+struct HouseAdCreative {
+    std::string title;
+    std::string line;
+    std::string art;  // a registered texture name; empty shows the accent color
+    Color accent{0.35f, 0.85f, 1.f, 1.f};
+};
+
+class HouseAdPanel : public Component {
+public:
+    static constexpr float kWidth = 1600.f, kHeight = 900.f;  // panel units
+    static constexpr float kDistance = 2.f;                   // metres in front of the eye
+
+    std::function<void(float realDt)> tick;
+
+    void open(const HouseAdCreative& ad, const std::string& badge);
+    void close();
+    bool isOpen() const { return open_; }
+    // The countdown text (such as "Reward in 12"), the share of the ad still to run, and
+    // whether the close button acts (and what it says).
+    void setStatus(const std::string& countdown, float remaining, bool closable, const std::string& closeLabel);
+    // True once after the player asked to close the ad.
+    bool takeCloseRequest();
+    // For tests and scripted play: what a click on the close button does.
+    void requestClose();
+
+    const std::string& countdownText() const;
+    bool closable() const { return closable_; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void build();
+    void place();
+    bool clickOnClose() const;
+
+    Handle<GameObject> sheet_, closeButton_;
+    Handle<UIImage> art_, bar_, closePlate_;
+    Handle<UIText> title_, line_, badge_, countdown_, closeLabel_;
+    bool open_ = false;
+    bool closable_ = false;
+    bool closeRequested_ = false;
+};
+
+}  // namespace quellix::platform
