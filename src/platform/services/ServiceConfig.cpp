@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/AssetDirectory.h"
 #include "platform/core/Log.h"
 
 namespace quellix::platform {
@@ -31,7 +32,7 @@ bool validKey(std::string_view k) {
 
 std::vector<std::filesystem::path> ServiceConfig::standardFiles(const std::filesystem::path& userConfigDir) {
     std::vector<std::filesystem::path> files;
-    files.emplace_back(std::filesystem::path(QUELLIX_ASSET_DIR) / "config" / kFileName);
+    if (!assetDirectory().empty()) files.emplace_back(assetDirectory() / "config" / kFileName);
     files.emplace_back(std::filesystem::path("/etc/quellix") / kFileName);
     if (!userConfigDir.empty()) files.emplace_back(userConfigDir / kFileName);
     return files;
