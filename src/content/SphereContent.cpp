@@ -1,6 +1,8 @@
 #include "content/EffectParts.h"
 #include "content/SphereContent.h"
 
+#include "content/GlyphArt.h"
+
 #include "effects/csTimeDestroy.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
@@ -34,6 +36,7 @@ platform::Material sphereMaterial() {
 }  // namespace
 
 void SphereContent::registerAll(Engine& engine) {
+    GlyphArt::registerAll(engine);
     engine.templates().add("Sphere", [](Engine& e) {
         GameObject* root = e.createObject("Sphere");
         root->setTag("ball");

@@ -5,6 +5,8 @@
 
 #include "effects/csPullwave.h"
 #include "effects/csShock.h"
+#include "model/ColorGlyph.h"
+#include "model/GameSettings.h"
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
@@ -40,11 +42,20 @@ void csSphere::Disapear() {
     if (mrndGraphic) mrndGraphic->setEnabled(false);
 }
 
+// How far out on the sphere its color-vision marks reach, as a share of its radius.
+constexpr float kGlyphScale = 0.7f;
+
 void csSphere::BallColor() {
-    if (!mrndGraphic || ball_color == shownColor_) return;
+    const bool glyphs = GameSettings::current.colorGlyphs;
+    if (!mrndGraphic || (ball_color == shownColor_ && glyphs == shownGlyphs_)) return;
     shownColor_ = ball_color;
+    shownGlyphs_ = glyphs;
     auto& m = mrndGraphic->material();
     m.setColor(ball_color);
+    // With color-vision marks on, the sphere wears its color's marks (none for white).
+    const std::string glyph = glyphs ? ColorGlyph::sphereTexture(ball_color) : std::string();
+    m.setTexture("_MainTex", glyph);
+    m.setFloat("_FacingMap", glyph.empty() ? 0.f : kGlyphScale);
     // A third of the base color glows, so every color reads against space.
     m.setEmission(Color(ball_color.r / 3.f, ball_color.g / 3.f, ball_color.b / 3.f, 1.f));
 }

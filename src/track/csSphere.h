@@ -150,6 +150,7 @@ private:
     long long tempPauseFrame_ = -1;
     platform::Vec3 aimDir_{0.f};
     Color shownColor_{-1.f, -1.f, -1.f, -1.f};
+    bool shownGlyphs_ = false;
     float shownScale_ = -1.f;
 };
 

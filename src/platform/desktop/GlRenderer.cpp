@@ -114,7 +114,7 @@ in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
-flat in vec4 vParams;   // glossiness, rim strength, rim power
+flat in vec4 vParams;   // glossiness, rim strength, rim power, facing map scale
 out vec4 outColor;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
@@ -210,12 +210,39 @@ void main() {
         // Each u jumps by one at its own seam; the slope of the other one is the true one
         // there, so the seam does not fetch the smallest mip level.
         float ax = dFdx(ua), bx = dFdx(u), ay = dFdy(ua), by = dFdy(u);
+        vec2 uv = vec2(ua, v);
         vec2 gx = vec2(abs(ax) < abs(bx) ? ax : bx, dFdx(v));
         vec2 gy = vec2(abs(ay) < abs(by) ? ay : by, dFdy(v));
-        vec4 tex = textureGrad(uMainTex, vec2(ua, v), gx, gy);
-        base *= tex.rgb;
-        alpha *= tex.a;
-        emission *= textureGrad(uEmissionMap, vec2(ua, v), gx, gy).rgb;
+        // A facing map (params.w, "_FacingMap" = its scale) is printed on the side that
+        // faces the eye, upright, whatever the sphere's turn: the map's middle at the point
+        // nearest the eye, its edges `scale` of the radius out (marks that must be read).
+        // It is a decal of marks (below), not a surface texture.
+        vec3 fe = normalize(uEye - vCenter);
+        vec3 fu = abs(fe.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+        vec3 fr = normalize(cross(fu, fe));
+        fu = cross(fe, fr);
+        vec2 uvFacing = vec2(0.5 - 0.5 * dot(n, fr) / max(vParams.w, 1e-3), 0.5 - 0.5 * dot(n, fu) / max(vParams.w, 1e-3));
+        vec2 fgx = dFdx(uvFacing), fgy = dFdy(uvFacing);
+        if (vParams.w > 0.0) {
+            uv = uvFacing;
+            gx = fgx;
+            gy = fgy;
+        }
+        vec4 tex = textureGrad(uMainTex, uv, gx, gy);
+        if (vParams.w > 0.0) {
+            // A facing map is a decal of marks: where it is dark a mark is drawn, in the
+            // ink that stands out from this surface (dark on a light color, light and
+            // glowing on a dark one), so the marks read in any color and in grayscale.
+            float ink = 1.0 - tex.r;
+            bool light = dot(base, vec3(0.2126, 0.7152, 0.0722)) > 0.3;
+            vec3 inkColor = light ? base * 0.12 : mix(base, vec3(1.0), 0.75);
+            base = mix(base, inkColor, ink);
+            emission = mix(emission, light ? vec3(0.0) : inkColor * 0.35, ink);
+        } else {
+            base *= tex.rgb;
+            alpha *= tex.a;
+            emission *= textureGrad(uEmissionMap, uv, gx, gy).rgb;
+        }
     }
     vec4 c = shade(base, alpha, emission, n, hit, vParams);
     if (GLASS_ONLY == 1) {
@@ -743,7 +770,7 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         push(instances_, Vec4(linear(m.emission()), 1.f));
         const bool glass = m.kind() == ShaderKind::Glass;
         push(instances_, Vec4(m.getFloat("_Glossiness", glass ? 0.9f : 0.7f), m.getFloat("_RimStrength", glass ? 0.8f : 0.6f),
-                              m.getFloat("_RimPower", glass ? 2.f : 2.5f), 0.f));
+                              m.getFloat("_RimPower", glass ? 2.f : 2.5f), m.getFloat("_FacingMap", 0.f)));
         // Once per object here rather than once per vertex in the shader.
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
         for (int c = 0; c < 3; ++c) instances_.insert(instances_.end(), {nm[c].x, nm[c].y, nm[c].z});
