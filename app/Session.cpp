@@ -8,6 +8,7 @@
 #include "content/GameContent.h"
 #include "content/GameSceneContent.h"
 #include "content/MenuSceneContent.h"
+#include "menu/PlayerProgress.h"
 #include "menu/csMainMenu_2.h"
 #include "model/GameSettings.h"
 #include "platform/services/DeviceInfo.h"
@@ -89,7 +90,23 @@ bool Session::start() {
                                                                      : std::filesystem::path(options_.dataDir) / "config";
     store_ = std::make_unique<platform::SettingsStore>();
     store_->open(dataDir, e.log());
+    PlayerProgress::declareRanges(*store_);
     e.setSettings(store_.get());
+    // A person at the menu is asked on screen; everyone else is told here, before the
+    // run starts. A second copy that nobody can ask, or a level run that has no menu to
+    // ask in, does not start: its progress would be thrown away.
+    const bool personAtMenu = !options_.headless && !options_.autoplay && options_.inputScript.empty() && !playingLevel_;
+    csMainMenu_2::ask_about_store = personAtMenu;
+    if (store_->trouble() != platform::SettingsStore::Trouble::None) {
+        if (store_->trouble() == platform::SettingsStore::Trouble::InUse && !personAtMenu) {
+            std::cerr << "quellix: another copy of the game is running with the data directory " << dataDir.string()
+                      << "; close it first, or give this one its own --data-dir\n";
+            exitCode_ = 2;
+            outcome_.result = "error";
+            return false;
+        }
+        std::cerr << "quellix: progress is not saved this run: " << store_->troubleText() << "\n";
+    }
     preferences_ = std::make_unique<platform::Preferences>();
     preferences_->open(configDir, e.log());
     GameSettings::current.load(*preferences_);
@@ -172,6 +189,11 @@ bool Session::frame(float dt) {
 bool Session::afterFrame() {
     platform::Engine& e = *engine_;
     ++outcome_.frames;
+    if (store_ && store_->writeFailures() > failuresSaid_) {
+        failuresSaid_ = store_->writeFailures();
+        std::cerr << "quellix: progress could not be saved to " << store_->file().string() << " ("
+                  << store_->writeError() << "); the game keeps it in memory and tries again at every change\n";
+    }
     outcome_.gameSeconds = e.time().time();
     observe();
     if (exitCode_ == 3) return false;
@@ -193,6 +215,7 @@ bool Session::afterFrame() {
 std::string Session::reportLine() const {
     // The campaign's standing, from the store.
     int completed = 0, power = 0, jewelry = 0, chest = 0, tutorial = 0;
+    const bool saved = store_ && store_->persistent() && !store_->writesPending();
     if (store_) {
         for (int n = 1; n <= 1000; ++n) completed += store_->getInt("lvl_" + std::to_string(n)) == 1 ? 1 : 0;
         power = store_->getInt("power");
@@ -204,9 +227,9 @@ std::string Session::reportLine() const {
     std::snprintf(buf, sizeof buf,
                   "{\"result\":\"%s\",\"score\":%d,\"stars\":%d,\"shots\":%d,\"health\":%d,\"jewelry_collected\":%d,"
                   "\"game_seconds\":%.3f,\"frames\":%lld,\"levels_completed\":%d,\"power\":%d,\"jewelry\":%d,"
-                  "\"star_chest\":%d,\"tutorial\":%d}",
+                  "\"star_chest\":%d,\"tutorial\":%d,\"progress_saved\":%s}",
                   outcome_.result.c_str(), outcome_.score, outcome_.stars, outcome_.shots, outcome_.health,
-                  outcome_.jewelry, outcome_.gameSeconds, outcome_.frames, completed, power, jewelry, chest, tutorial);
+                  outcome_.jewelry, outcome_.gameSeconds, outcome_.frames, completed, power, jewelry, chest, tutorial, saved ? "true" : "false");
     return buf;
 }
 

@@ -63,6 +63,7 @@ private:
     bool playingLevel_ = false;
     bool levelSeen_ = false;
     bool waitSaid_ = false;
+    int failuresSaid_ = 0;
     int exitCode_ = 0;
 };
 

@@ -492,6 +492,7 @@ struct MenuParts {
     GameObject* mission = nullptr;
     GameObject* noPower = nullptr;
     GameObject* noLevels = nullptr;
+    GameObject* storeNotice = nullptr;
     GameObject* quit = nullptr;
     GameObject* missing = nullptr;
     GameObject* groups = nullptr;
@@ -650,6 +651,16 @@ void buildDialogs(Engine& e, MenuParts& p) {
                               "QuitApp_close");
     button(e, "btn_QuitApp", p.quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
     button(e, "btn_QuitMenu", p.quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
+    // Its text is the store's own account of what is wrong, with the file's path.
+    p.storeNotice = dialog(e, "StoreNotice", "PROGRESS NOT SAVED", "", "StoreNotice_open", "StoreNotice_close");
+    if (GameObject* body = p.storeNotice->find("text")) {
+        body->getComponent<UIText>()->setFontSize(34.f);
+        body->transform().setLocalPosition(Vec3(0.f, 20.f, -1.f));
+        body->getComponent<UIRect>()->setSize(Vec2(900.f, 260.f));
+    }
+    button(e, "btn_PlayUnsaved", p.storeNotice, Vec2(-210.f, -210.f), Vec2(440.f, 120.f), "PLAY WITHOUT SAVING", kGold,
+           0.3f);
+    button(e, "btn_QuitUnsaved", p.storeNotice, Vec2(260.f, -210.f), Vec2(300.f, 120.f), "QUIT", kMagenta);
 
     p.missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
     UiKit::text(e, "text", p.missing, Vec2(0.f), "Connect your p.controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
@@ -696,6 +707,8 @@ void wireMenu(MenuParts& p) {
     p.menu->Controler_obj = p.controller;
     p.menu->MissingController_obj = p.missing;
     p.menu->QuitApp_obj = p.quit;
+    p.menu->StoreNotice_obj = p.storeNotice;
+    if (GameObject* body = p.storeNotice->find("text")) p.menu->txtStoreNotice = body->getComponent<UIText>();
     p.menu->txtMissionText = p.mission->getComponent<UIText>();
     p.menu->Player = p.player;
     p.menu->OutOfPower_obj = p.noPower;

@@ -1,5 +1,7 @@
 #include "menu/PlayerProgress.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -95,27 +97,62 @@ platform::LocalDateTime PlayerProgress::readStamp(const StampKeys& keys, const p
     return now;
 }
 
-void PlayerProgress::migrateOldProgress() {
+void PlayerProgress::declareRanges(platform::SettingsStore& store) {
+    for (std::string_view key : {kPower, kJewelry, kSpentJewelry, kJewelryAdd, kGamesPlayed, kLoses})
+        store.setIntRange(key, 0, kMaxCount);
+    store.setIntRange(kStarChestStars, 0, kStarChestCapacity);
+}
+
+int PlayerProgress::sum(int a, int b) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, 0, kMaxCount));
+}
+
+void PlayerProgress::migrateOldProgress(int lastLevel) {
     const int n = dataLevel();
     log_->writeParts("old_Player_progress: ", n);
     if (n == 0) return;
-    // The old format counted from 0, so n marks the numbers 0 to n - 1.
-    for (int i = 0; i < n; ++i) {
-        setLevelCompleted(i);
-        log_->writeParts("lvl_data: ", levelValue(i));
+    if (n > 0 && lastLevel <= 0) {
+        log_->write("old_Player_progress: no levels to mark; the counter is kept for a later start");
+        return;
     }
-    setInt(kDataLevel, 0);
+    // The old format counted from 0, so n marks the numbers 0 to n - 1; numbers past the
+    // last level name nothing and are not written.
+    const int marked = std::clamp(n, 0, lastLevel + 1);
+    if (marked < n)
+        log_->writeParts("old_Player_progress: ", n, " is beyond the last level ", lastLevel, "; marking 0 to ",
+                         marked - 1);
+    if (!store_) return;
+    // One write for every mark and the reset of the counter: a kill halfway leaves the
+    // counter as it was, and the next start marks the same levels again.
+    platform::SettingsStore::Batch batch;
+    for (int i = 0; i < marked; ++i) batch.setInt(levelKey(i), 1);
+    batch.setInt(kDataLevel, 0);
+    store_->apply(batch);
+    for (int i = 0; i < marked; ++i) log_->writeParts("lvl_data: ", levelValue(i));
 }
 
 bool PlayerProgress::firstStart() {
+    if (store_) {
+        if (store_->trouble() != platform::SettingsStore::Trouble::None && store_->fileFound()) {
+            log_->write("settings: the progress file cannot be used; this is not taken for a first start");
+            return false;
+        }
+        if (store_->hasKey(kVeryFirstStart) && !store_->tryInt(kVeryFirstStart) && store_->size() > 1) {
+            log_->write("settings: \"very_first_start\" cannot be read, but other progress is there; "
+                        "this is not a first start");
+            return false;
+        }
+    }
     if (veryFirstStart() != 0) return false;
-    setInt(kVeryFirstStart, 1);
-    setPower(kFirstStartPower);
-    setJewelry(kFirstStartJewelry);
     const platform::LocalDateTime t = now();
-    writeStamp(kPowerStamp, t);
-    writeStamp(kAdStamp, t);
-    writeStamp(kBonusStamp, t);
+    if (store_) {
+        platform::SettingsStore::Batch batch;
+        batch.setInt(kVeryFirstStart, 1).setInt(kPower, kFirstStartPower).setInt(kJewelry, kFirstStartJewelry);
+        for (const StampKeys& keys : {kPowerStamp, kAdStamp, kBonusStamp})
+            batch.setString(keys.date, platform::Clock::formatLongDate(t))
+                .setString(keys.time, platform::Clock::formatLongTime(t));
+        store_->apply(batch);
+    }
     log_->write("VERY FIRST START");
     return true;
 }

@@ -59,6 +59,16 @@ public:
     static constexpr int kFirstStartPower = 5;
     static constexpr int kFirstStartJewelry = 250;
 
+    // --- ranges -------------------------------------------------------------------
+    // Counters read from the store are held to [0, kMaxCount] and the star chest to
+    // [0, kStarChestCapacity]: a value edited or damaged outside them reads clamped (one
+    // log line), so that sums of two counters can never wrap and a chest can never be
+    // fuller than full. Sums of counters saturate at kMaxCount.
+    static constexpr int kMaxCount = 999999999;
+    static constexpr int kStarChestCapacity = 20;
+    static void declareRanges(platform::SettingsStore& store);
+    static int sum(int a, int b);
+
     explicit PlayerProgress(platform::Engine& engine);
     // clock null: the machine's local clock.
     PlayerProgress(platform::SettingsStore* store, platform::Log& log, const platform::Clock* clock = nullptr);
@@ -104,11 +114,15 @@ public:
     platform::LocalDateTime readStamp(const StampKeys& keys, const platform::LocalDateTime& now);
 
     // --- menu start and reset -----------------------------------------------------
-    // Marks the levels the old counter recorded as completed and clears it; runs at
-    // every menu start.
-    void migrateOldProgress();
+    // Marks the levels the old counter recorded as completed and clears it, all in one
+    // write; runs at every menu start. Only numbers up to lastLevel are marked (a
+    // counter beyond the levels that exist marks those that do); with lastLevel 0 or
+    // less there is no map to mark and the counter is left for a later start.
+    void migrateOldProgress(int lastLevel);
     // True when this is the first start since install or reset; it then gives the
-    // starting power and jewelry and sets all three stamps to now.
+    // starting power and jewelry and sets all three stamps to now, in one write. A
+    // store that cannot save but found a file is never a first start, nor is a
+    // "very_first_start" that cannot be read as a number while other progress exists.
     bool firstStart();
     // Deletes every key; the next menu start is a first start.
     void resetAll();

@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/UIText.h"
+#include "platform/services/SettingsStore.h"
 
 namespace quellix {
 
@@ -60,8 +61,11 @@ void csMainMenu_2::Start() {
     platform::Engine& e = engine();
     platform::Log& log = e.log();
     PlayerProgress progress(e);
+    platform::SettingsStore* store = e.settings();
+    if (store) PlayerProgress::declareRanges(*store);
 
-    progress.migrateOldProgress();
+    Total_Levels = ClusterGroups ? static_cast<int>(ClusterGroups->childCount()) * 25 : 0;
+    progress.migrateOldProgress(Total_Levels);
     tutorial_done = progress.tutorial();
     if (ClusterGroups) ClusterGroups->setActive(tutorial_done == 1);
     have_level_error = table_.LEVELS(log);
@@ -81,7 +85,11 @@ void csMainMenu_2::Start() {
     }
 
     log.writeParts("STARS: ", LevelShared::StarsColected);
-    if (very_first_start) {
+    // Before anything is played the player hears that nothing of it will be kept.
+    if (ask_about_store && store && store->trouble() != platform::SettingsStore::Trouble::None &&
+        !store_notice_agreed) {
+        startRoutine(crt_StoreNotice(very_first_start));
+    } else if (very_first_start) {
         startRoutine(crt_Intro_v2());
     } else {
         have_new_level = true;
@@ -105,6 +113,15 @@ void csMainMenu_2::Update() {
             if (!a->isPlaying("worp_drive_on_menu")) a->blend("player_idle", 1.f, 3.f);
     }
 
+    if (ask_about_store && arrived_ && !disable_click && !StoreNotice && !NoPower && !NoLevels && !QuitApp) {
+        const platform::SettingsStore* store = engine().settings();
+        if (store && store->writeFailures() > store_failures_shown) {
+            const std::string text = storeNoticeText();
+            store_failures_shown = store->writeFailures();
+            openStoreNotice(text);
+        }
+    }
+
     handleBack();
     handlePointer();
 }
@@ -113,6 +130,7 @@ void csMainMenu_2::handleBack() {
     const platform::Input& in = engine().input();
     const bool back = in.vr.backPressed || in.desktop.backPressed || in.desktop.keyPressed(27);
     if (!back || disable_click) return;
+    if (StoreNotice) return;  // it waits for an answer
     if (NoPower) closeDialog(Dialog::NoPower);
     else if (NoLevels) closeDialog(Dialog::NoLevels);
     else if (csLevel_Info::LevelInfo_open) events::dCloseLevelInfo.raise();
@@ -148,6 +166,11 @@ void csMainMenu_2::handlePointer() {
 void csMainMenu_2::onHitObject(GameObject* hit) {
     if (!hit) return;
     engine().log().writeParts("Hit ", hit->name());
+    // While the store notice is open only its own buttons act.
+    if (StoreNotice) {
+        if (hit->compareTag("btn")) handleStoreNotice(hit->name());
+        return;
+    }
     events::dClick.raise(hit, _Color::Bela, std::string());
     if (!hit->compareTag("btn")) return;
     const std::string& name = hit->name();
@@ -176,7 +199,7 @@ void csMainMenu_2::onHitObject(GameObject* hit) {
         if (progress.jewelry() >= 100) {
             progress.setJewelry(progress.jewelry() - 100);
             if (timers && timers->txtJewelry) timers->txtJewelry->setText(std::to_string(progress.jewelry()));
-            progress.setSpentJewelry(progress.spentJewelry() + 100);
+            progress.setSpentJewelry(PlayerProgress::sum(progress.spentJewelry(), 100));
             add_Power(5);
             closeDialog(Dialog::NoPower);
         }
@@ -301,6 +324,48 @@ void csMainMenu_2::CloseNoLevels() { closeDialog(Dialog::NoLevels); }
 void csMainMenu_2::OpenQuitApp() { openDialog(Dialog::QuitApp); }
 void csMainMenu_2::CloseQuitApp() { closeDialog(Dialog::QuitApp); }
 
+std::string csMainMenu_2::storeNoticeText() {
+    const platform::SettingsStore* store = engine().settings();
+    if (!store) return "";
+    if (store->trouble() != platform::SettingsStore::Trouble::None && !store_notice_agreed)
+        return store->troubleText() + " Play without saving, or quit?";
+    if (store->writeFailures() > store_failures_shown)
+        return "Progress could not be saved to " + store->file().string() + " (" + store->writeError() +
+               "). What you win is kept while the game runs, and saving is tried again at every change.";
+    return "";
+}
+
+void csMainMenu_2::openStoreNotice(const std::string& text) {
+    engine().log().writeParts("Store notice: ", text);
+    if (txtStoreNotice) txtStoreNotice->setText(text);
+    noticeAnswered_ = false;
+    openDialog(Dialog::StoreNotice);
+}
+
+bool csMainMenu_2::handleStoreNotice(const std::string& name) {
+    if (name == "btn_PlayUnsaved") {
+        const platform::SettingsStore* store = engine().settings();
+        if (store && store->trouble() != platform::SettingsStore::Trouble::None) store_notice_agreed = true;
+        noticeAnswered_ = true;
+        closeDialog(Dialog::StoreNotice);
+        return true;
+    }
+    if (name == "btn_QuitUnsaved") {
+        engine().log().write("Quit");
+        noticeAnswered_ = true;
+        quit_requested = true;
+        return true;
+    }
+    return false;
+}
+
+platform::Routine csMainMenu_2::crt_StoreNotice(bool firstStart) {
+    openStoreNotice(storeNoticeText());
+    while (!noticeAnswered_ || StoreNotice) co_await platform::next_frame();
+    if (quit_requested) co_return;
+    startRoutine(firstStart ? crt_Intro_v2() : crt_NewLevel());
+}
+
 void csMainMenu_2::openDialog(Dialog d) {
     if (d == Dialog::QuitApp) {
         if (OutOfPower_obj) OutOfPower_obj->setActive(false);
@@ -312,10 +377,13 @@ void csMainMenu_2::openDialog(Dialog d) {
 void csMainMenu_2::closeDialog(Dialog d) { startRoutine(crt_Dialog(d, false)); }
 
 platform::Routine csMainMenu_2::crt_Dialog(Dialog d, bool open) {
-    Handle<GameObject> obj = d == Dialog::NoPower ? OutOfPower_obj : d == Dialog::NoLevels ? OutOfLevels_obj : QuitApp_obj;
-    bool& flag = d == Dialog::NoPower ? NoPower : d == Dialog::NoLevels ? NoLevels : QuitApp;
-    static const char* const kOpen[] = {"NoPower_open", "NoLevels_open", "QuitApp_open"};
-    static const char* const kClose[] = {"NoPower_close", "NoLevels_close", "QuitApp_close"};
+    Handle<GameObject> obj = d == Dialog::NoPower    ? OutOfPower_obj
+                             : d == Dialog::NoLevels ? OutOfLevels_obj
+                             : d == Dialog::QuitApp  ? QuitApp_obj
+                                                     : StoreNotice_obj;
+    bool& flag = d == Dialog::NoPower ? NoPower : d == Dialog::NoLevels ? NoLevels : d == Dialog::QuitApp ? QuitApp : StoreNotice;
+    static const char* const kOpen[] = {"NoPower_open", "NoLevels_open", "QuitApp_open", "StoreNotice_open"};
+    static const char* const kClose[] = {"NoPower_close", "NoLevels_close", "QuitApp_close", "StoreNotice_close"};
     const int i = static_cast<int>(d);
     disable_click = true;
     if (open) {

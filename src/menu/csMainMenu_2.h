@@ -46,6 +46,13 @@ public:
     static inline bool& infinite_power = LevelShared::infinite_power;
     // Set by "btn_QuitApp"; the application's loop ends when it sees it.
     static inline bool quit_requested = false;
+    // Whether the menu asks the player about a store that does not save (a run without
+    // a screen says it on its own channel and clears this), and how much has been
+    // answered in this run: the player agreed to play without saving, and the number
+    // of failed-write runs already shown.
+    static inline bool ask_about_store = true;
+    static inline bool store_notice_agreed = false;
+    static inline int store_failures_shown = 0;
 
     // --- the map and the table -----------------------------------------------------------
     Handle<GameObject> ClusterGroups;
@@ -72,6 +79,12 @@ public:
     Handle<GameObject> Player;  // clips "worp_drive_on_menu", "player_idle"
     Handle<GameObject> OutOfPower_obj, OutOfLevels_obj;
     bool NoPower = false, NoLevels = false, QuitApp = false;
+    // The notice that progress is not being saved: "btn_PlayUnsaved" goes on without
+    // saving, "btn_QuitUnsaved" quits. It opens before the arrival sequence when the
+    // store cannot save at all, and once per run of failed writes later on.
+    Handle<GameObject> StoreNotice_obj;
+    Handle<platform::UIText> txtStoreNotice;
+    bool StoreNotice = false;
     Handle<GameObject> BlackFadeScreen_obj;  // with "black_fadeScreen_in", "black_fadeScreen_out_slow" and a sound
     Handle<GameObject> PlayBtn;              // "Play_btn_click", "NewLevel_anm", a box collider
     Handle<GameObject> Jewelry_grp, Tutorial_grp, Power_grp;
@@ -104,6 +117,9 @@ public:
     void CloseNoLevels();
     void OpenQuitApp();
     void CloseQuitApp();
+    // What the store notice says now ("" when the store saves and no write has failed
+    // since the last notice).
+    std::string storeNoticeText();
 
     void Show_Jewelry_ui();
     void Hide_Jewelry_ui();
@@ -147,7 +163,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    enum class Dialog { NoPower, NoLevels, QuitApp };
+    enum class Dialog { NoPower, NoLevels, QuitApp, StoreNotice };
 
     void handleBack();
     void handlePointer();
@@ -164,9 +180,13 @@ private:
     platform::Routine crt_Claim();
     platform::Routine crt_Intro_v2();
     platform::Routine crt_NewLevel();
+    platform::Routine crt_StoreNotice(bool firstStart);
+    bool handleStoreNotice(const std::string& name);
+    void openStoreNotice(const std::string& text);
 
     LevelTable table_;
     bool arrived_ = false;
+    bool noticeAnswered_ = false;
 };
 
 }  // namespace quellix

@@ -122,7 +122,7 @@ void csMenuTimers::add_Power(int value) {
     playOn(Power_grp, "power_add");
     setText(txtPowerAdd, "+ " + std::to_string(value));
     PlayerProgress progress(engine());
-    progress.setPower(progress.power() + value);
+    progress.setPower(PlayerProgress::sum(progress.power(), value));
     showPower(progress.power());
 }
 
@@ -131,14 +131,14 @@ void csMenuTimers::add_Jewelry(int value) {
     playOn(Jewelry_grp, "jewelry_add");
     setText(txtJewelryAdd, "+ " + std::to_string(value));
     PlayerProgress progress(engine());
-    progress.setJewelry(progress.jewelry() + value);
+    progress.setJewelry(PlayerProgress::sum(progress.jewelry(), value));
     setText(txtJewelry, std::to_string(progress.jewelry()));
 }
 
 void csMenuTimers::AdFinished(int /*reward*/) {
     engine().log().write("AdFinished(int reward)");
     PlayerProgress progress(engine());
-    progress.setPower(progress.power() + 1);
+    progress.setPower(PlayerProgress::sum(progress.power(), 1));
     showPower(progress.power());
 }
 

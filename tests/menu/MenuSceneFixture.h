@@ -33,6 +33,9 @@ inline void resetMenuStatics() {
     LevelShared::infinite_power = true;
     csMainMenu_2::music_on = false;
     csMainMenu_2::quit_requested = false;
+    csMainMenu_2::ask_about_store = true;
+    csMainMenu_2::store_notice_agreed = false;
+    csMainMenu_2::store_failures_shown = 0;
     csCluster::hasCluster = false;
     csCluster::selected_cluster.reset();
     csLevel_Info::LevelInfo_open = false;
@@ -96,7 +99,8 @@ protected:
         csMainMenu_2* m = menu();
         if (!m) return nullptr;
         for (platform::GameObject* root : {m->OutOfPower_obj.get(), m->OutOfLevels_obj.get(), m->QuitApp_obj.get(),
-                                           m->MissingController_obj.get(), m->ClusterGroups.get(), m->PlayBtn.get()}) {
+                                           m->MissingController_obj.get(), m->ClusterGroups.get(), m->PlayBtn.get(),
+                                           m->StoreNotice_obj.get()}) {
             if (!root) continue;
             if (root->name() == name) return root;
             if (platform::GameObject* o = root->findInDescendants(name)) return o;

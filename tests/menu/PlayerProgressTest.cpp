@@ -2,8 +2,18 @@
 // reset, completion values and time stamps, against a real store file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "menu/PlayerProgress.h"
 #include "platform/services/Clock.h"
@@ -21,6 +31,8 @@ using quellix::platform::SettingsStore;
 using quellix::testing::TempDir;
 
 namespace {
+
+constexpr int kLastLevel = 250;  // the map's last level number
 
 struct PlayerProgressTest : ::testing::Test {
     TempDir dir;
@@ -60,7 +72,7 @@ TEST_F(PlayerProgressTest, FreshInstallFirstStartGivesPowerJewelryAndStampsNow) 
 
 TEST_F(PlayerProgressTest, MigrationMarksTheOldCounterFromZeroAndClearsIt) {
     store->setInt("data_Level", 3);
-    progress->migrateOldProgress();
+    progress->migrateOldProgress(kLastLevel);
     EXPECT_EQ(log.count("old_Player_progress: 3"), 1u);
     EXPECT_EQ(log.count("lvl_data: 1"), 3u);
     reopen();
@@ -71,19 +83,178 @@ TEST_F(PlayerProgressTest, MigrationMarksTheOldCounterFromZeroAndClearsIt) {
     EXPECT_EQ(store->getInt("data_Level"), 0);
 
     log.clear();
-    progress->migrateOldProgress();
+    progress->migrateOldProgress(kLastLevel);
     EXPECT_TRUE(log.contains("old_Player_progress: 0"));
     EXPECT_FALSE(log.contains("lvl_data"));
 }
 
 TEST_F(PlayerProgressTest, NegativeOldCounterMarksNothingAndIsCleared) {
     store->setInt("data_Level", -4);
-    progress->migrateOldProgress();
+    progress->migrateOldProgress(kLastLevel);
     EXPECT_TRUE(log.contains("old_Player_progress: -4"));
     EXPECT_FALSE(log.contains("lvl_data"));
     EXPECT_EQ(store->getInt("data_Level", 99), 0);
     EXPECT_TRUE(store->hasKey("data_Level"));
     EXPECT_FALSE(store->hasKey("lvl_0"));
+}
+
+TEST_F(PlayerProgressTest, AHugeOldCounterMarksOnlyTheLevelsThatExistAndIsCleared) {
+    store->setInt("data_Level", INT_MAX);
+    progress->migrateOldProgress(kLastLevel);
+    EXPECT_EQ(log.count("lvl_data: 1"), static_cast<std::size_t>(kLastLevel + 1));
+    EXPECT_TRUE(log.contains("is beyond the last level 250"));
+    reopen();
+    EXPECT_EQ(store->getInt("lvl_0"), 1);
+    EXPECT_EQ(store->getInt("lvl_250"), 1);
+    EXPECT_FALSE(store->hasKey("lvl_251"));
+    EXPECT_EQ(store->getInt("data_Level", -1), 0);
+    EXPECT_EQ(store->size(), static_cast<std::size_t>(kLastLevel + 2));  // the marks and the counter
+}
+
+TEST_F(PlayerProgressTest, WithoutAMapTheOldCounterWaitsForALaterStart) {
+    store->setInt("data_Level", 5);
+    progress->migrateOldProgress(0);
+    reopen();
+    EXPECT_EQ(store->getInt("data_Level"), 5);
+    EXPECT_FALSE(store->hasKey("lvl_0"));
+}
+
+TEST_F(PlayerProgressTest, AFirstStartMarkOfTheWrongTypeNeverWipesProgress) {
+    const struct {
+        const char* situation;
+        void (*make)(SettingsStore&);
+        bool firstStart;
+    } cases[] = {
+        {"the text \"1\" beside progress",
+         [](SettingsStore& s) {
+             s.setString("very_first_start", "1");
+             s.setInt("power", 2);
+             s.setInt("jewelry", 40);
+         },
+         false},
+        {"a word beside progress",
+         [](SettingsStore& s) {
+             s.setString("very_first_start", "yes");
+             s.setInt("power", 2);
+             s.setInt("jewelry", 40);
+         },
+         false},
+        {"the float 1 beside progress",
+         [](SettingsStore& s) {
+             s.setFloat("very_first_start", 1.f);
+             s.setInt("power", 2);
+             s.setInt("jewelry", 40);
+         },
+         false},
+        {"a word and nothing else", [](SettingsStore& s) { s.setString("very_first_start", "yes"); }, true},
+        {"the text \"0\"", [](SettingsStore& s) { s.setString("very_first_start", "0"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        store->deleteAll();
+        c.make(*store);
+        log.clear();
+        EXPECT_EQ(progress->firstStart(), c.firstStart);
+        reopen();
+        if (c.firstStart) {
+            EXPECT_EQ(progress->power(), 5);
+            EXPECT_EQ(progress->jewelry(), 250);
+            EXPECT_EQ(progress->veryFirstStart(), 1);
+        } else {
+            EXPECT_EQ(progress->power(), 2);
+            EXPECT_EQ(progress->jewelry(), 40);
+            EXPECT_EQ(store->getString("dt_Date"), "");
+            EXPECT_TRUE(log.contains("\"very_first_start\" holds"));
+        }
+    }
+}
+
+TEST_F(PlayerProgressTest, AStoreThatCannotSaveIsNoFirstStartWhenAFileIsThere) {
+    progress.reset();
+    store.reset();
+    std::ofstream(dir / "progress.db", std::ios::binary) << std::string(4096, '\x42');
+    SettingsStore damaged;
+    EXPECT_FALSE(damaged.open(dir.path(), log));
+    PlayerProgress p(&damaged, log, &clock);
+    EXPECT_FALSE(p.firstStart());
+    EXPECT_EQ(p.power(), 0);
+    EXPECT_FALSE(log.contains("VERY FIRST START"));
+
+    // No file at all (the folder cannot even be made): a first start, kept in memory.
+    SettingsStore nowhere;
+    EXPECT_FALSE(nowhere.open(dir / "progress.db" / "below", log));
+    PlayerProgress q(&nowhere, log, &clock);
+    EXPECT_TRUE(q.firstStart());
+    EXPECT_EQ(q.power(), 5);
+}
+
+TEST(PlayerProgressSums, SaturateAtTheTopOfTheRangeAndNeverGoBelowZero) {
+    EXPECT_EQ(PlayerProgress::sum(PlayerProgress::kMaxCount - 10, 250), PlayerProgress::kMaxCount);
+    EXPECT_EQ(PlayerProgress::sum(INT_MAX, INT_MAX), PlayerProgress::kMaxCount);
+    EXPECT_EQ(PlayerProgress::sum(40, -100), 0);
+    EXPECT_EQ(PlayerProgress::sum(250, 100), 350);
+}
+
+// --- a kill during the first start ----------------------------------------------------
+
+// The first start's keys: after a kill either none of them is there or all are.
+int firstStartKeysPresent(const SettingsStore& s) {
+    int n = 0;
+    n += s.getInt("very_first_start") == 1;
+    n += s.getInt("power") == 5;
+    n += s.getInt("jewelry") == 250;
+    for (const char* key : {"dt_Date", "dt_DR_Date", "dt_Bonus_Date"}) n += s.getString(key) == "Tuesday, 17 December 2019";
+    for (const char* key : {"dt_Time", "dt_DR_Time", "dt_Bonus_Time"}) n += s.getString(key) == "14:05:09";
+    return n;
+}
+
+TEST(PlayerProgressKill, AKillDuringTheFirstStartLeavesNoneOrAllOfIt) {
+    std::mt19937 rng(20261225);
+    int none = 0, whole = 0, rounds = 0;
+    for (int round = 0; round < 40; ++round) {
+        TempDir dir;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            Log log;
+            ManualClock clock{LocalDateTime{2019, 12, 17, 14, 5, 9}};
+            SettingsStore s;
+            if (!s.open(dir.path(), log)) _exit(2);
+            if (::write(fds[1], "o", 1) != 1) _exit(3);
+            PlayerProgress p(&s, log, &clock);
+            p.firstStart();
+            if (::write(fds[1], "d", 1) != 1) _exit(3);
+            for (;;) ::pause();  // every round ends in the kill
+        }
+        ::close(fds[1]);
+        // Even rounds cut anywhere from the very start (the file's creation included),
+        // odd ones within the first start itself, once the store is open.
+        if (round % 2 == 1) {
+            char c = 0;
+            ASSERT_EQ(::read(fds[0], &c, 1), 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        Log log;
+        SettingsStore s;
+        ASSERT_TRUE(s.open(dir.path(), log)) << (log.lines().empty() ? "" : log.lines().back());
+        ASSERT_TRUE(s.verifyIntegrity());
+        const int present = firstStartKeysPresent(s);
+        ASSERT_TRUE(present == 0 || present == 9) << "round " << round << ": " << present << " of 9 keys";
+        ASSERT_EQ(s.size(), static_cast<std::size_t>(present));
+        ++rounds;
+        (present == 0 ? none : whole) += 1;
+    }
+    std::cout << "first start killed " << rounds << " times: " << none << " left no first start, " << whole
+              << " the whole of it\n";
 }
 
 TEST_F(PlayerProgressTest, ResetMakesTheNextStartAFirstStart) {
@@ -182,7 +353,7 @@ TEST(PlayerProgressWithoutStore, ReadsAbsentValuesAndDropsWrites) {
     const LocalDateTime now = progress.now();
     EXPECT_TRUE(now.valid());
     EXPECT_EQ(progress.readStamp(PlayerProgress::kPowerStamp, now), now);
-    progress.migrateOldProgress();
+    progress.migrateOldProgress(250);
     progress.resetAll();
 }
 
