@@ -654,13 +654,13 @@ void buildDialogs(Engine& e, MenuParts& p) {
     // Its text is the store's own account of what is wrong, with the file's path.
     p.storeNotice = dialog(e, "StoreNotice", "PROGRESS NOT SAVED", "", "StoreNotice_open", "StoreNotice_close");
     if (GameObject* body = p.storeNotice->find("text")) {
-        body->getComponent<UIText>()->setFontSize(34.f);
+        body->getComponent<UIText>()->setFontSize(38.f);
         body->transform().setLocalPosition(Vec3(0.f, 20.f, -1.f));
         body->getComponent<UIRect>()->setSize(Vec2(900.f, 260.f));
     }
-    button(e, "btn_PlayUnsaved", p.storeNotice, Vec2(-210.f, -210.f), Vec2(440.f, 120.f), "PLAY WITHOUT SAVING", kGold,
+    button(e, "btn_PlayUnsaved", p.storeNotice, Vec2(-185.f, -210.f), Vec2(520.f, 120.f), "PLAY WITHOUT SAVING", kGold,
            0.3f);
-    button(e, "btn_QuitUnsaved", p.storeNotice, Vec2(260.f, -210.f), Vec2(300.f, 120.f), "QUIT", kMagenta);
+    button(e, "btn_QuitUnsaved", p.storeNotice, Vec2(280.f, -210.f), Vec2(280.f, 120.f), "QUIT", kMagenta);
 
     p.missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
     UiKit::text(e, "text", p.missing, Vec2(0.f), "Connect your p.controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
