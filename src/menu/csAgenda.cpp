@@ -4,9 +4,7 @@
 
 namespace quellix {
 
-void csAgenda::OnEnable() { cEvents::dAgendaStart.attach<&csAgenda::Agenda>(this); }
-
-void csAgenda::OnDisable() { cEvents::dAgendaStart.detach<&csAgenda::Agenda>(this); }
+void csAgenda::OnEnable() { whileEnabled(cEvents::dAgendaStart.connect<&csAgenda::Agenda>(this)); }
 
 void csAgenda::StartAgenda(const std::string&, const cEvents::Actions& actions, const std::vector<float>& delays) {
     cEvents::dAgendaStart.raise("Color Agenda", actions, delays);

@@ -19,7 +19,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     platform::Routine crt_Step(std::string name, std::function<void()> action, int index, float at);

@@ -4,9 +4,7 @@
 
 namespace quellix {
 
-void csBadge::OnEnable() { dPlayLogo.attach<&csBadge::PlayLogo>(this); }
-
-void csBadge::OnDisable() { dPlayLogo.detach<&csBadge::PlayLogo>(this); }
+void csBadge::OnEnable() { whileEnabled(dPlayLogo.connect<&csBadge::PlayLogo>(this)); }
 
 void csBadge::PlayLogo() {
     if (geo) geo->setActive(true);

@@ -24,7 +24,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 };
 
 }  // namespace quellix

@@ -12,15 +12,9 @@
 namespace quellix {
 
 void csCluster::OnEnable() {
-    events::dClick.attach<&csCluster::onClick>(this);
-    events::dClusterDeselected.attach<&csCluster::onDeselect>(this);
-    events::dPlayLevel.attach<&csCluster::onPlayLevel>(this);
-}
-
-void csCluster::OnDisable() {
-    events::dClick.detach<&csCluster::onClick>(this);
-    events::dClusterDeselected.detach<&csCluster::onDeselect>(this);
-    events::dPlayLevel.detach<&csCluster::onPlayLevel>(this);
+    whileEnabled(events::dClick.connect<&csCluster::onClick>(this));
+    whileEnabled(events::dClusterDeselected.connect<&csCluster::onDeselect>(this));
+    whileEnabled(events::dPlayLevel.connect<&csCluster::onPlayLevel>(this));
 }
 
 void csCluster::Start() {

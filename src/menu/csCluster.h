@@ -56,7 +56,6 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
 private:
     platform::Routine crt_PopIn(Handle<GameObject> entry, float delay);

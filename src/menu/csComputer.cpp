@@ -8,9 +8,7 @@
 
 namespace quellix {
 
-void csComputer::OnEnable() { LevelShared::dComputer_Chapter.attach<&csComputer::Chapter>(this); }
-
-void csComputer::OnDisable() { LevelShared::dComputer_Chapter.detach<&csComputer::Chapter>(this); }
+void csComputer::OnEnable() { whileEnabled(LevelShared::dComputer_Chapter.connect<&csComputer::Chapter>(this)); }
 
 void csComputer::Chapter(int chapter) {
     platform::Log& log = engine().log();

@@ -40,7 +40,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     bool speaking_ = false;

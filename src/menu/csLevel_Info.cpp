@@ -10,13 +10,8 @@
 namespace quellix {
 
 void csLevel_Info::OnEnable() {
-    events::dLevelSelected.attach<&csLevel_Info::onLevelSelected>(this);
-    events::dCloseLevelInfo.attach<&csLevel_Info::onCloseInfo>(this);
-}
-
-void csLevel_Info::OnDisable() {
-    events::dLevelSelected.detach<&csLevel_Info::onLevelSelected>(this);
-    events::dCloseLevelInfo.detach<&csLevel_Info::onCloseInfo>(this);
+    whileEnabled(events::dLevelSelected.connect<&csLevel_Info::onLevelSelected>(this));
+    whileEnabled(events::dCloseLevelInfo.connect<&csLevel_Info::onCloseInfo>(this));
 }
 
 void csLevel_Info::onLevelSelected(GameObject* _level) {

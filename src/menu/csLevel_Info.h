@@ -31,7 +31,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     platform::Routine crt_close_info();

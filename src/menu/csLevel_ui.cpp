@@ -39,13 +39,8 @@ int gateSize(csLevel_ui::Gate g) {
 }  // namespace
 
 void csLevel_ui::OnEnable() {
-    events::dClick.attach<&csLevel_ui::onClick>(this);
-    events::dHover.attach<&csLevel_ui::onHover>(this);
-}
-
-void csLevel_ui::OnDisable() {
-    events::dClick.detach<&csLevel_ui::onClick>(this);
-    events::dHover.detach<&csLevel_ui::onHover>(this);
+    whileEnabled(events::dClick.connect<&csLevel_ui::onClick>(this));
+    whileEnabled(events::dHover.connect<&csLevel_ui::onHover>(this));
 }
 
 void csLevel_ui::Start() { build(); }

@@ -42,15 +42,9 @@ void csMainMenu_2::Awake() {
 }
 
 void csMainMenu_2::OnEnable() {
-    LevelShared::dBtn_Ad_Finished.attach<&csMainMenu_2::AdFinished>(this);
-    LevelShared::dAddJewelry.attach<&csMainMenu_2::add_Jewelry>(this);
-    LevelShared::dAddPower.attach<&csMainMenu_2::add_Power>(this);
-}
-
-void csMainMenu_2::OnDisable() {
-    LevelShared::dBtn_Ad_Finished.detach<&csMainMenu_2::AdFinished>(this);
-    LevelShared::dAddJewelry.detach<&csMainMenu_2::add_Jewelry>(this);
-    LevelShared::dAddPower.detach<&csMainMenu_2::add_Power>(this);
+    whileEnabled(LevelShared::dBtn_Ad_Finished.connect<&csMainMenu_2::AdFinished>(this));
+    whileEnabled(LevelShared::dAddJewelry.connect<&csMainMenu_2::add_Jewelry>(this));
+    whileEnabled(LevelShared::dAddPower.connect<&csMainMenu_2::add_Power>(this));
 }
 
 void csMainMenu_2::OnDestroy() {

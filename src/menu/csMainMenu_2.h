@@ -159,7 +159,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:

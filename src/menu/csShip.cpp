@@ -6,15 +6,9 @@
 namespace quellix {
 
 void csShip::OnEnable() {
-    events::dClusterSelected.attach<&csShip::onCluster>(this);
-    events::dClusterDeselected.attach<&csShip::onDeselect>(this);
-    events::dSet_Ship_target.attach<&csShip::onSet_Ship_target>(this);
-}
-
-void csShip::OnDisable() {
-    events::dClusterSelected.detach<&csShip::onCluster>(this);
-    events::dClusterDeselected.detach<&csShip::onDeselect>(this);
-    events::dSet_Ship_target.detach<&csShip::onSet_Ship_target>(this);
+    whileEnabled(events::dClusterSelected.connect<&csShip::onCluster>(this));
+    whileEnabled(events::dClusterDeselected.connect<&csShip::onDeselect>(this));
+    whileEnabled(events::dSet_Ship_target.connect<&csShip::onSet_Ship_target>(this));
 }
 
 void csShip::Start() { ship_target = ship_home; }

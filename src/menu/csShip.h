@@ -35,7 +35,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
 };
 
 }  // namespace quellix

@@ -37,19 +37,11 @@ void setText(const Handle<platform::UIText>& t, const std::string& s) {
 }  // namespace
 
 void csStarChest::OnEnable() {
-    LevelShared::dShow_StarChest_UI.attach<&csStarChest::actShow_StarChest_UI>(this);
-    LevelShared::dHide_StarChest_UI.attach<&csStarChest::actHide_StarChest_UI>(this);
-    LevelShared::dCall_StarChest.attach<&csStarChest::Call_StarChest>(this);
-    LevelShared::dOpen_StarChest.attach<&csStarChest::Open_StarChest>(this);
-    LevelShared::dClaim_StarChest.attach<&csStarChest::Claim_StarChest>(this);
-}
-
-void csStarChest::OnDisable() {
-    LevelShared::dShow_StarChest_UI.detach<&csStarChest::actShow_StarChest_UI>(this);
-    LevelShared::dHide_StarChest_UI.detach<&csStarChest::actHide_StarChest_UI>(this);
-    LevelShared::dCall_StarChest.detach<&csStarChest::Call_StarChest>(this);
-    LevelShared::dOpen_StarChest.detach<&csStarChest::Open_StarChest>(this);
-    LevelShared::dClaim_StarChest.detach<&csStarChest::Claim_StarChest>(this);
+    whileEnabled(LevelShared::dShow_StarChest_UI.connect<&csStarChest::actShow_StarChest_UI>(this));
+    whileEnabled(LevelShared::dHide_StarChest_UI.connect<&csStarChest::actHide_StarChest_UI>(this));
+    whileEnabled(LevelShared::dCall_StarChest.connect<&csStarChest::Call_StarChest>(this));
+    whileEnabled(LevelShared::dOpen_StarChest.connect<&csStarChest::Open_StarChest>(this));
+    whileEnabled(LevelShared::dClaim_StarChest.connect<&csStarChest::Claim_StarChest>(this));
 }
 
 void csStarChest::Start() {

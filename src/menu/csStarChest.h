@@ -73,7 +73,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     platform::Routine crt_Open();
