@@ -16,13 +16,8 @@ GameObject* objectOf(const Handle<csSphere>& s) { return s ? &s->gameObject() : 
 }  // namespace
 
 void csJelly::OnEnable() {
-    events::dBall_hit.attach<&csJelly::BallHit>(this);
-    LevelShared::dSphereDestroyed.attach<&csJelly::BallDestroyed>(this);
-}
-
-void csJelly::OnDisable() {
-    events::dBall_hit.detach<&csJelly::BallHit>(this);
-    LevelShared::dSphereDestroyed.detach<&csJelly::BallDestroyed>(this);
+    whileEnabled(events::dBall_hit.connect<&csJelly::BallHit>(this));
+    whileEnabled(LevelShared::dSphereDestroyed.connect<&csJelly::BallDestroyed>(this));
 }
 
 void csJelly::Start() {

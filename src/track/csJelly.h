@@ -51,7 +51,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     // Makes a jelly on the sphere unless it is gone, out of the chain or in jelly.

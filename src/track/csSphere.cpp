@@ -77,17 +77,10 @@ void csSphere::setInTrack(bool on) {
 void csSphere::Awake() { collider_ = gameObject().getComponent<platform::Collider>(); }
 
 void csSphere::OnEnable() {
-    events::dClick.attach<&csSphere::dClick>(this);
-    LevelShared::dPauseSphere.attach<&csSphere::actPauseSphere>(this);
-    LevelShared::dResume.attach<&csSphere::actResume>(this);
-    LevelShared::dPauseTempSphere.attach<&csSphere::actPauseTempSphere>(this);
-}
-
-void csSphere::OnDisable() {
-    events::dClick.detach<&csSphere::dClick>(this);
-    LevelShared::dPauseSphere.detach<&csSphere::actPauseSphere>(this);
-    LevelShared::dResume.detach<&csSphere::actResume>(this);
-    LevelShared::dPauseTempSphere.detach<&csSphere::actPauseTempSphere>(this);
+    whileEnabled(events::dClick.connect<&csSphere::dClick>(this));
+    whileEnabled(LevelShared::dPauseSphere.connect<&csSphere::actPauseSphere>(this));
+    whileEnabled(LevelShared::dResume.connect<&csSphere::actResume>(this));
+    whileEnabled(LevelShared::dPauseTempSphere.connect<&csSphere::actPauseTempSphere>(this));
 }
 
 void csSphere::OnDestroy() {

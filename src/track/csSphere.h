@@ -116,7 +116,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -73,27 +73,15 @@ void curve_path::Awake() {
 }
 
 void curve_path::OnEnable() {
-    LevelShared::dPauseSphere.attach<&curve_path::actPause>(this);
-    LevelShared::dResume.attach<&curve_path::actResume>(this);
-    LevelShared::dNoShoots.attach<&curve_path::NoShoots>(this);
-    LevelShared::dFastForward.attach<&curve_path::actFastForward>(this);
-    events::dHold.attach<&curve_path::onHold>(this);
-    events::dHoldButton.attach<&curve_path::onHoldButton>(this);
-    LevelShared::dAddSpheres.attach<&curve_path::actAddSpheres>(this);
-    curve_path::dAddPowerup.attach<&curve_path::AddPowerup>(this);
-    curve_path::dDestrpySphere.attach<&curve_path::DestroySingleBall>(this);
-}
-
-void curve_path::OnDisable() {
-    LevelShared::dPauseSphere.detach<&curve_path::actPause>(this);
-    LevelShared::dResume.detach<&curve_path::actResume>(this);
-    LevelShared::dNoShoots.detach<&curve_path::NoShoots>(this);
-    LevelShared::dFastForward.detach<&curve_path::actFastForward>(this);
-    events::dHold.detach<&curve_path::onHold>(this);
-    events::dHoldButton.detach<&curve_path::onHoldButton>(this);
-    LevelShared::dAddSpheres.detach<&curve_path::actAddSpheres>(this);
-    curve_path::dAddPowerup.detach<&curve_path::AddPowerup>(this);
-    curve_path::dDestrpySphere.detach<&curve_path::DestroySingleBall>(this);
+    whileEnabled(LevelShared::dPauseSphere.connect<&curve_path::actPause>(this));
+    whileEnabled(LevelShared::dResume.connect<&curve_path::actResume>(this));
+    whileEnabled(LevelShared::dNoShoots.connect<&curve_path::NoShoots>(this));
+    whileEnabled(LevelShared::dFastForward.connect<&curve_path::actFastForward>(this));
+    whileEnabled(events::dHold.connect<&curve_path::onHold>(this));
+    whileEnabled(events::dHoldButton.connect<&curve_path::onHoldButton>(this));
+    whileEnabled(LevelShared::dAddSpheres.connect<&curve_path::actAddSpheres>(this));
+    whileEnabled(curve_path::dAddPowerup.connect<&curve_path::AddPowerup>(this));
+    whileEnabled(curve_path::dDestrpySphere.connect<&curve_path::DestroySingleBall>(this));
 }
 
 void curve_path::OnDestroy() {

@@ -130,7 +130,6 @@ protected:
     void OnEnable() override;
     void FixedUpdate() override;
     void Update() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:
