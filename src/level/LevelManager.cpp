@@ -860,12 +860,22 @@ void LevelManager::buildGoals(const Level& level) {
 }
 
 void LevelManager::countForGoals(const platform::Color& color) {
-    using Hit = void (csPortalGate::*)();
     static constexpr int csPortalGate::*kGateCounts[6] = {&csPortalGate::Target_Red,    &csPortalGate::Target_Yellow,
                                                           &csPortalGate::Target_Blue,   &csPortalGate::Target_Violet,
                                                           &csPortalGate::Target_Orange, &csPortalGate::Target_Green};
-    static constexpr Hit kGateHits[6] = {&csPortalGate::RedHit,    &csPortalGate::YellowHit, &csPortalGate::BlueHit,
-                                         &csPortalGate::VioletHit, &csPortalGate::OrangeHit, &csPortalGate::GreenHit};
+    // A switch rather than a table of member functions: GCC's bounds checker misreads an
+    // index into such a table and stops the checked build.
+    auto hit = [](csPortalGate& gate, int id) {
+        switch (id) {
+            case 1: gate.RedHit(); break;
+            case 2: gate.YellowHit(); break;
+            case 3: gate.BlueHit(); break;
+            case 4: gate.VioletHit(); break;
+            case 5: gate.OrangeHit(); break;
+            case 6: gate.GreenHit(); break;
+            default: break;
+        }
+    };
     for (const auto& goal : target_list) {
         GameObject* g = goal.get();
         if (!g) continue;

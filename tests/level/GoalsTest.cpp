@@ -94,15 +94,20 @@ TEST(GoalsTest, AGateInAllModeEndsTheRocketAndTheRingsAndWins) {
     EXPECT_TRUE(gate->HaveTarget_All);
     EXPECT_FALSE(gate->txtRed->activeSelf()) << "color counters mean nothing in all mode";
     ASSERT_TRUE(started(s));
-    explodeMany(s.engine(), kYellow, 2);
+    explode(s.engine(), kRed, Vec3(0.f, -40.f, 60.f));
+    explode(s.engine(), kYellow, Vec3(0.f, -40.f, 60.f));
     s.run(0.1f);
+    EXPECT_EQ(gate->Target_Red, 1) << "the color counters still drop";
     EXPECT_EQ(gate->Target_All, 1);
     EXPECT_EQ(text(gate->txtAll), "1");
     EXPECT_EQ(s.lm()->target_list.size(), 4u);
-    explode(s.engine(), kRed, Vec3(0.f, -40.f, 60.f));
+    // The last sphere ends the gate: it is gone after this frame, so only its handle is read.
+    const Handle<GameObject> gateObject(&gate->gameObject());
+    gate = nullptr;
+    explode(s.engine(), kYellow, Vec3(0.f, -40.f, 60.f));
     s.run(0.1f);
-    EXPECT_EQ(gate->Target_Red, 1) << "the color counters still drop";
     EXPECT_TRUE(s.engine().log().contains("DONE 2 0"));
+    EXPECT_FALSE(gateObject) << "the gate's goal is met and it leaves";
     s.run(0.1f);
     EXPECT_TRUE(s.lm()->target_list.empty());
     EXPECT_EQ(explosions.count(), 4);

@@ -16,15 +16,31 @@ namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are pooled
 
+// Set once the pool has handed its frames back at exit: a frame freed later (by an
+// object that outlives the pool) goes straight to the heap. A plain flag, so it stays
+// readable after every other static is gone.
+bool poolClosed = false;
+
+struct FramePool {
+    std::vector<void*> lists[kClasses];
+    // The pooled frames are released at exit, so that a leak check of the program
+    // reports only memory that is really lost.
+    ~FramePool() {
+        for (auto& list : lists)
+            for (void* p : list) ::operator delete(p);
+        poolClosed = true;
+    }
+};
+
 std::vector<void*>& freeList(std::size_t cls) {
-    static std::vector<void*> lists[kClasses];
-    return lists[cls];
+    static FramePool pool;
+    return pool.lists[cls];
 }
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + kClass - 1) / kClass;
-    if (cls < kClasses) {
+    if (cls < kClasses && !poolClosed) {
         auto& fl = freeList(cls);
         if (!fl.empty()) {
             void* p = fl.back();
@@ -33,12 +49,12 @@ void* Routine::promise_type::operator new(std::size_t size) {
         }
         return ::operator new(cls * kClass);
     }
-    return ::operator new(size);
+    return ::operator new(cls < kClasses ? cls * kClass : size);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {
     const std::size_t cls = (size + kClass - 1) / kClass;
-    if (cls < kClasses) {
+    if (cls < kClasses && !poolClosed) {
         freeList(cls).push_back(p);
         return;
     }
