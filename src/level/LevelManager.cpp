@@ -111,7 +111,9 @@ void LevelManager::Start() {
 void LevelManager::LoadLevel_v2() {
     start_level = level_complete = false;
     waves = active_waves = 0;
-    POWERUP.clear();
+    // The chain charge is kept across a level start; only the pointer's own power-up
+    // name (from a pickup) belongs to the level it was picked up in.
+    csClick::PowerUP.clear();
     StarsColected = 0;
     track_list.clear();
     target_list.clear();
@@ -888,7 +890,7 @@ void LevelManager::countForGoals(const platform::Color& color) {
         if (csPortalGate* gate = g->getComponent<csPortalGate>()) {
             if (gate->Target_All > 0) gate->AllHit();
             for (int k = 0; k < 6; ++k)
-                if (gate->*kGateCounts[k] > 0 && color == _Color::GetByID(k + 1)) (gate->*kGateHits[k])();
+                if (gate->*kGateCounts[k] > 0 && color == _Color::GetByID(k + 1)) hit(*gate, k + 1);
         }
     }
 }

@@ -24,6 +24,12 @@ void csPowerup_manager::OnEnable() {
     whileEnabled(events::dPoweup_Used.connect<&csPowerup_manager::onPoweup_Used>(this));
 }
 
+void csPowerup_manager::Start() {
+    if (POWERUP == "Powerup_Shock") showIndicator(Shock);
+    else if (POWERUP == "Powerup_Explosion") showIndicator(Bomb);
+    else if (POWERUP == "Powerup_ColorShock") showIndicator(ColorShock);
+}
+
 void csPowerup_manager::onCainReaction(int cain_hit, platform::Vec3 Position) {
     engine().log().writeParts("HIT ", cain_hit);
     showChainCounter(cain_hit, Position);
@@ -60,10 +66,7 @@ void csPowerup_manager::showChainCounter(int cain_hit, const platform::Vec3& at)
 
 void csPowerup_manager::loadCharge(const char* charge, const Handle<GameObject>& indicator) {
     POWERUP = charge;
-    show(Shock, indicator == Shock);
-    show(Bomb, indicator == Bomb);
-    show(ColorShock, indicator == ColorShock);
-    show(ColorIndicator, false);
+    showIndicator(indicator);
 
     const platform::Vec3 from = Ship ? Ship->transform().position() + Ship->transform().forward() * 5.f
                                      : platform::Vec3(0.f, 0.f, 5.f);
@@ -71,6 +74,13 @@ void csPowerup_manager::loadCharge(const char* charge, const Handle<GameObject>&
     if (!anim) return;
     if (auto* on = anim->getComponent<csPowerOn>())
         on->target = ColorIndicator ? ColorIndicator->transform().position() : from;
+}
+
+void csPowerup_manager::showIndicator(const Handle<GameObject>& indicator) {
+    show(Shock, indicator == Shock);
+    show(Bomb, indicator == Bomb);
+    show(ColorShock, indicator == ColorShock);
+    show(ColorIndicator, false);
 }
 
 }  // namespace quellix

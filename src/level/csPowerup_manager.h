@@ -29,11 +29,14 @@ public:
     void onPoweup_Used(platform::Vec3 hit_point);
 
 protected:
+    // A charge loaded in an earlier level is still loaded: its indicator shows it.
+    void Start() override;
     void OnEnable() override;
 
 private:
     void showChainCounter(int cain_hit, const platform::Vec3& at);
     void loadCharge(const char* charge, const Handle<GameObject>& indicator);
+    void showIndicator(const Handle<GameObject>& indicator);
 };
 
 }  // namespace quellix

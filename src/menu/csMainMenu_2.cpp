@@ -58,6 +58,10 @@ void csMainMenu_2::Start() {
     platform::SettingsStore* store = e.settings();
     if (store) PlayerProgress::declareRanges(*store);
 
+    // Whatever way a tutorial's level scene was left (won, lost, or left from the pause
+    // screen), it is over now: a play request sets the flag again when it is due, and a
+    // flag kept from a replay would turn every later map choice into the tutorial.
+    LevelShared::Tutorial = false;
     Total_Levels = ClusterGroups ? static_cast<int>(ClusterGroups->childCount()) * 25 : 0;
     progress.migrateOldProgress(Total_Levels);
     tutorial_done = progress.tutorial();

@@ -2,7 +2,10 @@
 // leave in the store, the extra-moves offer, the pause screen, damage and stars.
 #include <gtest/gtest.h>
 
+#include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "level/csPowerup_manager.h"
+#include "menu/LevelTable.h"
 #include "model/GameSettings.h"
 #include "model/Level.h"
 #include "support/LevelScene.h"
@@ -289,6 +292,33 @@ TEST(LevelFlowTest, AnUnreadableLevelTakesNoPowerAndReturnsToTheMenu) {
         EXPECT_TRUE(s.engine().log().contains("Level text refused")) << text;
         LevelShared::infinite_power = true;
     }
+}
+
+TEST(LevelFlowTest, ALoadedChainChargeOutlivesALevelStartAndThePickupNameDoesNot) {
+    LevelScene s(kGateLevel);
+    LevelShared::POWERUP = "Powerup_Explosion";
+    quellix::csClick::PowerUP = "shock";
+    s.engine().scenes().load("GameScene");  // a retry loads the level scene again
+    s.run(0.1f);
+    EXPECT_EQ(LevelShared::POWERUP, "Powerup_Explosion");
+    EXPECT_EQ(quellix::csClick::PowerUP, "");
+    auto* manager = s.engine().findComponent<quellix::csPowerup_manager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->Bomb->activeSelf()) << "the charge carried in is shown as loaded";
+    EXPECT_FALSE(manager->ColorIndicator->activeSelf());
+}
+
+TEST(LevelFlowTest, LeavingATutorialReplayFromThePauseScreenEndsTheTutorial) {
+    LevelScene s(std::string(quellix::LevelTable::builtin()[0]), false, true,
+                 {{"very_first_start", 1}, {"tutorial", 1}, {"power", 5}, {"jewelry", 250}});
+    s.run(1.f);
+    s.input.pressBack();
+    s.run(1.2f);
+    ASSERT_TRUE(s.lm()->PauseScreen);
+    ASSERT_TRUE(s.press("btn_Menu"));
+    ASSERT_TRUE(s.runUntil([&] { return s.activeScene() == "Menu"; }, 3.f));
+    s.run(0.1f);
+    EXPECT_FALSE(LevelShared::Tutorial) << "a later map choice would load the tutorial again";
 }
 
 }  // namespace
