@@ -75,8 +75,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frame-dt") {
             if (!value(v)) return r;
             float dt = 0.f;
-            if (!parseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.f || dt > 1.f) {
-                r.error = "--frame-dt needs a frame time in seconds above 0 and at most 1, not \"" + v + "\"";
+            // Below a microsecond game time barely moves and --max-seconds is never reached.
+            if (!parseNumber(v, dt) || !std::isfinite(dt) || dt < 1e-6f || dt > 1.f) {
+                r.error = "--frame-dt needs a frame time in seconds from 0.000001 to 1, not \"" + v + "\"";
                 return r;
             }
             o.frameDt = dt;

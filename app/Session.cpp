@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -32,18 +33,17 @@
 
 namespace quellix::app {
 
-namespace {
-
-bool readFile(const std::string& path, std::string& out) {
+std::string readTextFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "\"" + path + "\" is a directory, not a file";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "cannot read \"" + path + "\"";
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return "cannot read \"" + path + "\"";
     out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+    return {};
 }
-
-}  // namespace
 
 Session::Session(const Options& o) : options_(o) {}
 Session::~Session() {
@@ -62,24 +62,28 @@ bool Session::start() {
     std::string level;
     playingLevel_ = options_.levelJson.has_value() || !options_.levelFile.empty();
     if (options_.levelJson) level = *options_.levelJson;
-    if (!options_.levelFile.empty() && !readFile(options_.levelFile, level)) {
-        std::cerr << "quellix: cannot read the level file \"" << options_.levelFile << "\"\n";
-        exitCode_ = 3;
-        outcome_.result = "error";
-        return false;
+    if (!options_.levelFile.empty()) {
+        if (const std::string error = readTextFile(options_.levelFile, level); !error.empty()) {
+            std::cerr << "quellix: the level file: " << error << "\n";
+            exitCode_ = 3;
+            outcome_.result = "error";
+            return false;
+        }
     }
 
     InputScript script;
     if (!options_.inputScript.empty()) {
         std::string text, error;
-        if (!readFile(options_.inputScript, text)) {
-            std::cerr << "quellix: cannot read the input script \"" << options_.inputScript << "\"\n";
+        if (error = readTextFile(options_.inputScript, text); !error.empty()) {
+            std::cerr << "quellix: the input script: " << error << "\n";
             exitCode_ = 2;
+            outcome_.result = "error";
             return false;
         }
         if (!script.parse(text, error)) {
             std::cerr << "quellix: " << options_.inputScript << ": " << error << "\n";
             exitCode_ = 2;
+            outcome_.result = "error";
             return false;
         }
     }

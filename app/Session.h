@@ -21,6 +21,10 @@ struct Services;
 
 namespace quellix::app {
 
+// Reads a whole file as text; an empty result when it was read, else what went wrong,
+// naming the path (a directory is said to be one).
+std::string readTextFile(const std::string& path, std::string& out);
+
 struct Outcome {
     std::string result = "running";  // "win", "lose", "running", "error"
     int score = 0, stars = 0, shots = 0, health = 0, jewelry = 0;

@@ -1,7 +1,5 @@
 // quellix: picks the window or the headless loop and runs the game.
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,15 +35,13 @@ int runHeadless(const quellix::app::Options& o) {
 }
 
 int checkLevelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "quellix: cannot read \"" << path << "\"\n";
+    std::string text;
+    if (const std::string error = quellix::app::readTextFile(path, text); !error.empty()) {
+        std::cerr << "quellix: " << error << "\n";
         return 3;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     quellix::platform::Log log;
-    const auto result = quellix::LevelTable::checkText(text.str(), log);
+    const auto result = quellix::LevelTable::checkText(text, log);
     for (const auto& line : log.lines()) std::cout << line << "\n";
     switch (result) {
         case quellix::LevelTable::TextCheck::Pass: return 0;

@@ -44,7 +44,14 @@ TEST(CommandLineRunTest, BadInputIsReportedWithItsExitCode) {
         {"--headless --level-json '{\"Level_type\":1}' --input-script '" + script + "'" + data, 2, "line 2:"},
         {"--headless --report --max-seconds 5 --level-json 'not a level'" + data, 3, "\"result\":\"error\""},
         {"--headless --report --max-seconds 5 --level-json ''" + data, 3, "\"result\":\"error\""},
-        {"--headless --report --level-file /nonexistent/level.json" + data, 3, "cannot read the level file"},
+        {"--headless --report --level-file /nonexistent/level.json" + data, 3, "cannot read \"/nonexistent/level.json\""},
+        {"--headless --report --level-file '" + dir.path().string() + "'" + data, 3, "is a directory"},
+        {"--check-level '" + dir.path().string() + "'", 3, "is a directory"},
+        {"--headless --report --level-json '{\"Level_type\":1}' --input-script '" + script + "'" + data, 2,
+         "\"result\":\"error\""},
+        {"--headless --frame-dt 1e-45", 2, "--frame-dt"},
+        {"--headless --frame-dt 0.0000009", 2, "--frame-dt"},
+        {"--headless --frame-dt 1.5", 2, "--frame-dt"},
         // A text as the level table holds it, without the number the map adds: it runs, but
         // would wait for ever, and the run says why.
         {"--headless --report --max-seconds 2 --level-json '{\"Level_type\":1,\"Path_ID\":2}'" + data, 0,
