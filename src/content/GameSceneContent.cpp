@@ -327,8 +327,8 @@ void buildDialogs(Engine& e, SceneParts& p) {
     p.totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
                                            Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
     UiKit::button(e, "btn_PayJewelry", panel, Vec2(-210.f, -80.f), Vec2(360.f, 110.f), "", kGold);
-    p.jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f),
-                                          "Not enough jewelry", 36.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(340.f, 100.f));
+    p.jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f), "Not enough jewelry",
+                                36.f, true, Color(1.f, 1.f, 1.f, 1.f), UiKit::labelBox(Vec2(360.f, 110.f)));
     UiKit::button(e, "btn_WatchAd", panel, Vec2(210.f, -80.f), Vec2(360.f, 110.f), "Watch an ad", kGreen);
     UiKit::button(e, "btn_CloseExtraAmo", panel, Vec2(0.f, -210.f), Vec2(300.f, 90.f), "No thanks", kRed);
 

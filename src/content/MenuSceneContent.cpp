@@ -78,11 +78,14 @@ GameObject* button(Engine& e, const std::string& name, GameObject* parent, const
     auto* plate = b->addComponent<UIImage>(Color(accent.r * 0.3f, accent.g * 0.3f, accent.b * 0.3f, 0.92f));
     plate->cornerRadius = size.y * 0.3f;
     rect->setHittable(true);
-    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(14.f), Color(1.f, 1.f, 1.f, 0.f), "", 0.3f);
+    // A frame, not a plate: the label is white too.
+    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(14.f), Color(1.f, 1.f, 1.f, 0.f),
+                              UiKit::hoverTexture(e), 0.3f);
     hover->getComponent<UIImage>()->cornerRadius = size.y * 0.34f;
     hover->getComponent<UIImage>()->setEnabled(false);
     image(e, "edge", b, Vec2(0.f, -size.y * 0.5f + 4.f), Vec2(size.x * 0.8f, 5.f), accent, "", -0.2f);
-    if (!label.empty()) UiKit::text(e, "label", b, Vec2(0.f), label, size.y * fontScale, true, kText, size);
+    if (!label.empty())
+        UiKit::text(e, "label", b, Vec2(0.f), label, size.y * fontScale, true, kText, UiKit::labelBox(size));
     b->addComponent<csButton>()->HowerImg = hover->getComponent<UIImage>();
     return b;
 }

@@ -97,14 +97,24 @@ GameObject* UiKit::button(Engine& e, const std::string& name, GameObject* parent
     bg->setColor(Color(accent.r * 0.35f, accent.g * 0.35f, accent.b * 0.35f, 0.9f));
     bg->cornerRadius = size.y * 0.3f;
     rect->setHittable(true);
-    registerHoverTexture(e.renderWorld());
-    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(12.f), Color(1.f, 1.f, 1.f, 0.f), kHoverTexture);
+    GameObject* hover = image(e, "hover", b, Vec2(0.f), size + Vec2(12.f), Color(1.f, 1.f, 1.f, 0.f), hoverTexture(e));
     hover->getComponent<UIImage>()->cornerRadius = size.y * 0.35f;
     hover->setActive(false);
-    text(e, "label", b, Vec2(0.f), label, size.y * 0.45f, true, Color(1.f, 1.f, 1.f, 1.f), size);
+    text(e, "label", b, Vec2(0.f), label, size.y * 0.45f, true, Color(1.f, 1.f, 1.f, 1.f), labelBox(size));
     auto* btn = b->addComponent<csButton>();
     btn->HowerImg = hover->getComponent<UIImage>();
     return b;
+}
+
+const char* UiKit::hoverTexture(Engine& e) {
+    registerHoverTexture(e.renderWorld());
+    return kHoverTexture;
+}
+
+Vec2 UiKit::labelBox(const Vec2& size) {
+    // The ends are rounded with a radius of 0.3 of the height; a label reaching into them
+    // looks cut even where it is not.
+    return Vec2(std::max(size.x - size.y * 0.5f, size.x * 0.5f), size.y * 0.9f);
 }
 
 AnimationClip UiKit::openClip(float seconds) {

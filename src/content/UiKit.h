@@ -34,8 +34,15 @@ public:
     static GameObject* bar(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
                            const Color& color);
     // A hittable button with a label and a hover highlight image named "hover".
+    // The label keeps clear of the rounded ends and shrinks when it is too long for them.
     static GameObject* button(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos,
                               const Vec2& size, const std::string& label, const Color& accent);
+
+    // The hover highlight's picture (a bright rounded frame over a faint veil), registered
+    // on first use: a filled highlight faded in to white would hide a white label.
+    static const char* hoverTexture(Engine& e);
+    // The room a button's label has: its size less the rounded ends.
+    static Vec2 labelBox(const Vec2& buttonSize);
 
     // Window clips: a pop in (scale from 0.6, fading in) and a pop out that hides it.
     static platform::AnimationClip openClip(float seconds = 0.5f);

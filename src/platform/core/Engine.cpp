@@ -106,6 +106,14 @@ GameObject* Engine::findByTag(const std::string& tag) const {
     return nullptr;
 }
 
+std::vector<GameObject*> Engine::allObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_)
+        if (!o->destroyPending_) out.push_back(o.get());
+    return out;
+}
+
 std::vector<GameObject*> Engine::findAllByTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)

@@ -106,6 +106,8 @@ public:
     GameObject* findByName(const std::string& name) const;
     GameObject* findByTag(const std::string& tag) const;
     std::vector<GameObject*> findAllByTag(const std::string& tag) const;
+    // Every object, active or not, in creation order (for checks over a whole scene).
+    std::vector<GameObject*> allObjects() const;
     template <class T>
     T* findComponent() const {
         for (const auto& o : objects_)

@@ -950,9 +950,10 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
         mx.x = mn.x + (mx.x - mn.x) * fill;
         uv.z = uv.x + (uv.z - uv.x) * fill;
     } else if (auto* text = dynamic_cast<UIText*>(&g)) {
-        if (text->text().empty() || text->fontSize() <= 0.f) return;
-        const int px = std::clamp(static_cast<int>(std::lround(text->fontSize() * pxPerUnit)), 8, 128);
-        const float scale = static_cast<float>(px) / text->fontSize();  // pixels per panel unit
+        const float fontSize = text->drawnFontSize();
+        if (text->text().empty() || fontSize <= 0.f) return;
+        const int px = std::clamp(static_cast<int>(std::lround(fontSize * pxPerUnit)), 8, 128);
+        const float scale = static_cast<float>(px) / fontSize;  // pixels per panel unit
         const int wrap = text->wrap ? std::max(1, static_cast<int>((mx.x - mn.x) * scale)) : 0;
         const GlUiAtlas::Region r = atlas_->text(*text, px, wrap);
         if (!r.valid) return;

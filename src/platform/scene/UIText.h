@@ -32,6 +32,10 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     // Wraps at the rect's width instead of running past it.
     bool wrap = false;
+    // Draws the text smaller when at its font size it would not fit its rect (a long label
+    // on a short button); drawnFontSize() is the size it is drawn at.
+    bool shrinkToFit = true;
+    float drawnFontSize() const;
 
     // Bumped whenever the rendered glyphs would change; the backend's cache key.
     std::uint64_t revision() const { return revision_; }
@@ -41,6 +45,10 @@ private:
     float fontSize_ = 24.f;
     bool bold_ = false;
     std::uint64_t revision_ = 1;
+    // The last fit, kept while text and rect stay the same.
+    mutable std::uint64_t fitRevision_ = 0;
+    mutable float fitWidth_ = 0.f, fitHeight_ = 0.f, fitSize_ = 0.f;
+    mutable bool fitWrap_ = false;
 };
 
 }  // namespace quellix::platform
