@@ -11,6 +11,7 @@
 #include "content/ContentKit.h"
 #include "content/UiKit.h"
 #include "effects/csAutoDestroy.h"
+#include "effects/csSubtitle.h"
 #include "effects/csTimeDestroy.h"
 #include "level/csDefence.h"
 #include "level/csPortalGate.h"
@@ -535,6 +536,10 @@ GameObject* makeLordLine(Engine& e, const std::string& name, const std::string& 
     GameObject* line = UiKit::text(e, "txtSubtitle", sub, Vec2(0.f), text, 48.f, true, Color(1.f, 0.55f, 0.5f, 1.f),
                                    Vec2(1440.f, 120.f));
     line->getComponent<platform::UIText>()->wrap = true;
+    auto* style = sub->addComponent<csSubtitle>();
+    style->speaker = "The Lord";
+    style->baseFontSize = 48.f;
+    style->text = line->getComponent<platform::UIText>();
     root->addComponent<csAutoDestroy>()->maxLifetime = 8.f;
     return root;
 }

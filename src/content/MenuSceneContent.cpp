@@ -15,6 +15,7 @@
 #include "controls/csButton.h"
 #include "controls/csControler.h"
 #include "effects/csAutoDestroy.h"
+#include "effects/csSubtitle.h"
 #include "menu/LevelCounter.h"
 #include "menu/csBadge.h"
 #include "menu/csCluster.h"
@@ -168,6 +169,9 @@ GameObject* makeComputer(Engine& e) {
     line->getComponent<UIText>()->wrap = true;
     comp->txtSubtitle = line->getComponent<UIText>();
     comp->Subtitle_obj = sub;
+    auto* style = sub->addComponent<csSubtitle>();
+    style->speaker = "Computer";
+    style->text = comp->txtSubtitle;
     sub->setActive(false);
     return root;
 }
