@@ -140,7 +140,7 @@ TEST_F(Goals, TheLordSpeaksEveryLineWithItsSubtitle) {
         EXPECT_FLOAT_EQ(GoalContent::lordLineSeconds(engine, name, -1.f), clip->length());
         auto* sub = o->getComponentInChildren<UIText>();
         ASSERT_NE(sub, nullptr);
-        EXPECT_EQ(sub->text(), text);
+        EXPECT_EQ(sub->text(), "The Lord: " + text) << "the speaker is named before the line";
         // The line and its subtitle go when it has been spoken.
         Handle<GameObject> h = o;
         frames(clip->length() + 0.1f);

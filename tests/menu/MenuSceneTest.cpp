@@ -30,7 +30,7 @@ TEST_F(MenuScene, FirstStartGivesStartingProgressAndPlaysTheIntro) {
     run(1.05f);
     EXPECT_TRUE(logged("Computer chapter: 0"));
     EXPECT_TRUE(shown(find("Subtitles"))) << "the introduction is spoken with its subtitle";
-    EXPECT_EQ(textOf(find("txtSubtitle")), MenuSceneContent::narratorLines().at(0));
+    EXPECT_EQ(textOf(find("txtSubtitle")), "Computer: " + MenuSceneContent::narratorLines().at(0));
     EXPECT_TRUE(menu()->disable_click);
     EXPECT_FALSE(shown(find("Play")));
 
