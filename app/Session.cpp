@@ -151,6 +151,10 @@ bool Session::start() {
     if (playingLevel_) {
         LevelShared::lvl_json = level;
         LevelShared::Tutorial = options_.tutorial;
+        // The map fills the power of a game with unlimited power before it sends a level;
+        // a level given here never passes the map, so it is done here, or "Try again"
+        // finds no power and leaves.
+        if (LevelShared::infinite_power) PlayerProgress(e).setPower(5);
         e.loadSceneNow("GameScene");
     } else {
         e.loadSceneNow("Menu");
@@ -211,8 +215,10 @@ bool Session::afterFrame() {
         exitCode_ = 3;
         return false;
     }
-    // A level run is over once the level scene has been left.
-    if (playingLevel_ && levelSeen_ && e.scenes().activeName() != "GameScene") return false;
+    // A level run is over once the level scene has been left; a person playing it in a
+    // window goes on to the menu instead of seeing the window vanish.
+    const bool personInWindow = !options_.headless && !options_.autoplay && options_.inputScript.empty();
+    if (playingLevel_ && levelSeen_ && !personInWindow && e.scenes().activeName() != "GameScene") return false;
     return true;
 }
 

@@ -123,6 +123,7 @@ struct SceneParts {
     GameObject* jewelryInfo = nullptr;
     GameObject* pause = nullptr;
     GameObject* complete = nullptr;
+    GameObject* missionResult = nullptr;
     std::vector<Handle<GameObject>> completeStars;
     GameObject* failed = nullptr;
     GameObject* fade = nullptr;
@@ -335,8 +336,9 @@ void buildDialogs(Engine& e, SceneParts& p) {
     p.pause = window(e, "PauseScreen_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(800.f, 520.f),
                                "PauseScreen_open", "PauseScreen_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 170.f), "PAUSED", 72.f, true, kCyan, Vec2(760.f, 90.f));
-    UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 10.f), Vec2(420.f, 120.f), "Resume", kGreen);
-    UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Leave level", kRed);
+    UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 40.f), Vec2(420.f, 110.f), "Resume", kGreen);
+    UiKit::button(e, "btn_Restart", panel, Vec2(0.f, -78.f), Vec2(420.f, 96.f), "Restart", kGold);
+    UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -190.f), Vec2(420.f, 96.f), "Leave level", kRed);
 
     p.complete = window(e, "MissionComplete_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
                                   "MissionComplete_open", "MissionComplete_close", &panel);
@@ -346,6 +348,8 @@ void buildDialogs(Engine& e, SceneParts& p) {
                                      Vec2(i == 1 ? 170.f : 140.f), kGold, "star");
         p.completeStars.push_back(s);
     }
+    p.missionResult = UiKit::text(e, "txtMissionResult", panel, Vec2(0.f, -85.f), "", 44.f, true,
+                                  Color(0.9f, 0.95f, 1.f, 1.f), Vec2(860.f, 56.f));
     UiKit::button(e, "btn_MissionComplete", panel, Vec2(0.f, -190.f), Vec2(420.f, 120.f), "Continue", kGreen);
 
     p.failed = window(e, "MissionFailed_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
@@ -441,6 +445,7 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     lm->Jewelry_info_txt = p.jewelryInfo;
     lm->PauseScreen_obj = p.pause;
     lm->MissionComplete_obj = p.complete;
+    lm->MissionResult_txt = p.missionResult;
     lm->MissionComplete_Star = p.completeStars;
     lm->MissionFailed_obj = p.failed;
     lm->txtJewelry = p.txtJewelry;

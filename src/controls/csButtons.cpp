@@ -32,6 +32,14 @@ void csButtons::dClick(platform::GameObject* _clicked, platform::Color, const st
         } else {
             engine().scenes().load("GameScene");
         }
+    } else if (name == "btn_Restart") {
+        // From the pause screen: the level afresh, as a retry is (it gives no stars and
+        // takes a power like any start).
+        LevelShared::dBtn_Show_Ad.raise();
+        LevelShared::StarsColected = -1;
+        const platform::SettingsStore* store = engine().settings();
+        if (!LevelShared::infinite_power && (!store || store->getInt("power") <= 0)) engine().scenes().load(0);
+        else engine().scenes().load("GameScene");
     } else if (name == "btn_PayJewelry") {
         // The out-of-moves panel decided when it opened whether the player can pay.
         if (!LevelShared::noJewelry) LevelShared::dBtn_ExtraMoves_Jewelry.raise();

@@ -713,6 +713,7 @@ Routine LevelManager::crt_WinAct() {
     show(MainPortal_obj, false);
     co_await wait(0.25f);
     showMissionCompleteStars();
+    showMissionResult();
     show(MissionComplete_obj, true);
     play(MissionComplete_obj, "MissionComplete_open");
 }
@@ -721,6 +722,7 @@ Routine LevelManager::crt_WinAct_MineLevel() {
     engine().log().write("crt_WinAct_MineLevel()");
     co_await wait(2.5f);
     showMissionCompleteStars();
+    showMissionResult();
     show(MissionComplete_obj, true);
     play(MissionComplete_obj, "MissionComplete_open");
 }
@@ -735,6 +737,22 @@ void LevelManager::showMissionCompleteStars() {
     if (StarsColected == 1) set(false, true, false);
     else if (StarsColected == 2) set(true, false, true);
     else if (StarsColected == 3) set(true, true, true);
+}
+
+void LevelManager::showMissionResult() {
+    // The belt has no score of its own: what it gives is jewels.
+    std::string line = levelType() == LevelType::MeteorBelt ? std::string() : "Score " + std::to_string(_Score) + "     ";
+    line += "Jewels +" + std::to_string(Jewelry_Colected);
+    setText(MissionResult_txt, line);
+}
+
+void LevelManager::showBeltResult() {
+    if (!MissionComplete_obj) return;
+    showMissionCompleteStars();
+    showMissionResult();
+    if (GameObject* button = MissionComplete_obj->findInDescendants("btn_MissionComplete")) button->setActive(false);
+    show(MissionComplete_obj, true);
+    play(MissionComplete_obj, "MissionComplete_open");
 }
 
 Routine LevelManager::crt_LoseAct() {

@@ -54,6 +54,7 @@ public:
     Handle<GameObject> PauseScreen_obj;
     Handle<GameObject> MissionComplete_obj;
     std::vector<Handle<GameObject>> MissionComplete_Star;  // three
+    Handle<GameObject> MissionResult_txt;                  // score and jewels of the level
     Handle<GameObject> MissionFailed_obj;
     Handle<GameObject> txtJewelry;
     Handle<GameObject> Jewelry_ui;
@@ -119,6 +120,8 @@ public:
     void ExtraMoves_Jewelry();
     void AdFinished(int reward);
     void ClosePauseScreen();
+    // The meteor belt's end: the completion window with its jewels, without its button.
+    void showBeltResult();
 
 protected:
     void Awake() override;
@@ -163,6 +166,7 @@ private:
     void handleBack();
     void pauseForFocusLoss();
     void showMissionCompleteStars();
+    void showMissionResult();
     void makeWarp();
     void leaveForMenu();
     int jewelry() const;

@@ -34,9 +34,14 @@ platform::Routine csMeteorBeltLevel::crt_MeteorBelt_level() {
         s->setInt("jewelry_add", lm ? lm->Jewelry_Colected : 0);
     }
     if (!LevelShared::dComputer_Chapter.empty()) LevelShared::dComputer_Chapter.raise(2);
+    // The flight's result: the completion window with the jewels caught, seen for the
+    // five seconds before the warp. The belt goes on by itself, so it has no button.
+    if (lm) lm->showBeltResult();
+    co_await platform::wait(4.5f);
+    lm = LevelManager::instance.get();
     if (lm && lm->MissionComplete_obj)
         if (auto* a = lm->MissionComplete_obj->getComponent<platform::Animation>()) a->crossFade("MissionComplete_close", 0.5f);
-    co_await platform::wait(5.f);
+    co_await platform::wait(0.5f);
 
     lm = LevelManager::instance.get();
     if (lm && lm->MissionComplete_obj) lm->MissionComplete_obj->setActive(false);

@@ -71,4 +71,26 @@ TEST(CommandLineRunTest, HeadlessFramesRunAndExitCleanly) {
     EXPECT_NE(r.out.find("\"frames\":30"), std::string::npos) << r.out;
 }
 
+// A level given on the command line, on a fresh store (no power yet): declined out of
+// moves, lost, and "Try again" pressed on the failed window plays it again.
+TEST(CommandLineRunTest, TryAgainReplaysALevelGivenOnTheCommandLine) {
+    quellix::testing::TempDir dir;
+    const std::string script = (dir / "retry.txt").string();
+    {
+        std::ofstream out(script);
+        out << "at 9 aim sphere 0 0\nat 10 trigger\nat 12 back\n";  // out of moves, declined
+        out << "at 30 aim point 0 0.4 16\n";                           // where the failed window's retry is
+        for (int t = 31; t < 58; t += 2) out << "at " << t << " trigger\n";
+    }
+    const Outcome r = run("--headless --log --max-seconds 60 --level-json "
+                          "'{\"Level_type\":1,\"Level_Number\":4,\"Path_ID\":7,\"use_Gate\":true,\"Gate_All\":45,\"Amo\":0}'"
+                          " --input-script '" + script + "' --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_NE(r.out.find("btn_MissionFailed"), std::string::npos) << r.out;
+    std::size_t starts = 0;
+    for (std::size_t at = r.out.find("actStartLevel()"); at != std::string::npos; at = r.out.find("actStartLevel()", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << r.out;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "menu/LevelTable.h"
 #include "model/GameSettings.h"
 #include "model/Level.h"
+#include "platform/scene/UIText.h"
 #include "support/LevelScene.h"
 #include "track/csSphere.h"
 #include "track/curve_path.h"
@@ -53,6 +54,7 @@ TEST(LevelFlowTest, WinRoadLeavesCompletionJewelryAndPowerThenGoesToTheMenu) {
     EXPECT_TRUE(LevelShared::Win);
     EXPECT_EQ(LevelShared::StarsColected, 2);
     EXPECT_TRUE(s.engine().log().contains("CLEAR LEVEL"));
+    EXPECT_EQ(s.lm()->MissionResult_txt->getComponent<quellix::platform::UIText>()->text(), "Score 700     Jewels +4");
     s.run(0.6f);
     ASSERT_TRUE(s.press("btn_MissionComplete"));
     ASSERT_TRUE(s.runUntil([&] { return s.activeScene() == "Menu"; }, 10.f));
@@ -213,6 +215,16 @@ TEST(LevelFlowTest, PauseScreenOpensClosesAndStopsTheHazardClocks) {
     EXPECT_FALSE(lm->PauseScreen_obj->activeInHierarchy());
     s.run(0.5f);
     EXPECT_GT(LevelShared::weapon_interval, cageClock);
+
+    // Restart from the pause screen: the level afresh, with no stars to give.
+    s.input.pressBack();
+    s.run(0.9f);
+    const int loads = s.engine().scenes().loadCount();
+    ASSERT_TRUE(s.press("btn_Restart"));
+    s.run(0.1f);
+    EXPECT_EQ(s.engine().scenes().loadCount(), loads + 1);
+    EXPECT_EQ(s.activeScene(), "GameScene");
+    EXPECT_EQ(s.store().getInt("games_played"), 2);
 }
 
 TEST(LevelFlowTest, FocusLossPausesOnceAndOnlyIntoThePauseScreen) {

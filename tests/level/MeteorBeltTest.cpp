@@ -7,6 +7,7 @@
 #include "content/SphereContent.h"
 #include "level/csAsteroid.h"
 #include "level/csMeteorBeltLevel.h"
+#include "platform/scene/UIText.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "model/Level.h"
@@ -62,6 +63,11 @@ TEST(MeteorBelt, TimelinePaysBackPowerHandsOverJewelryAndReturnsAfter51Seconds) 
         EXPECT_EQ(s.store().getInt("power"), 3) << "the bonus gives back the power it took";
         EXPECT_EQ(s.store().getInt("jewelry_add"), 7);
         EXPECT_EQ(chapters.got, (std::vector<int>{6, 2})) << "the bonus begins and ends with the narrator";
+        // Its result is seen before the warp: the jewels caught, and no button to wait for.
+        ASSERT_TRUE(at(46.f));
+        EXPECT_TRUE(lm->MissionComplete_obj->activeInHierarchy());
+        EXPECT_EQ(lm->MissionResult_txt->getComponent<quellix::platform::UIText>()->text(), "Jewels +7");
+        EXPECT_EQ(s.engine().findByName("btn_MissionComplete"), nullptr);
         ASSERT_TRUE(at(49.4f));
         EXPECT_FALSE(LevelShared::MeteorBeltComplete);
         ASSERT_TRUE(at(49.6f));
