@@ -211,7 +211,7 @@ void buildPointer(Engine& e, SceneParts& p) {
 void buildHud(Engine& e, SceneParts& p) {
     p.hud = UiKit::panel(e, "HUD", p.camObj, Vec3(0.f, 0.f, 20.f), Vec2(2000.f, 1120.f), 0.02f, false);
     p.healthBar = UiKit::image(e, "Health_bar", p.hud, Vec2(-720.f, 480.f), Vec2(440.f, 56.f),
-                                         Color(1.f, 1.f, 1.f, 1.f), "health_10");
+                               Color(1.f, 1.f, 1.f, 1.f), "health_10");
     UiKit::text(e, "HealthLabel", p.hud, Vec2(-720.f, 532.f), "SHIELD", 40.f, true, kCyan, Vec2(440.f, 48.f));
 
     p.starsGrp = e.createObject("Ui_Stars_GRP", p.hud);
@@ -234,7 +234,7 @@ void buildHud(Engine& e, SceneParts& p) {
     p.jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
     UiKit::image(e, "icon", p.jewelryUi, Vec2(-70.f, 0.f), Vec2(84.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
     p.txtJewelry = UiKit::text(e, "txtJewelry", p.jewelryUi, Vec2(85.f, 0.f), "0", 60.f, true,
-                                         Color(1.f, 1.f, 1.f, 1.f), Vec2(190.f, 70.f));
+                               Color(1.f, 1.f, 1.f, 1.f), Vec2(190.f, 70.f));
     p.txtJewelry->getComponent<UIText>()->alignment = TextAnchor::MiddleLeft;
     {
         auto* a = p.jewelryUi->addComponent<Animation>();
@@ -245,7 +245,7 @@ void buildHud(Engine& e, SceneParts& p) {
     p.shootBtn = UiKit::button(e, "btn_Shoot", p.hud, Vec2(0.f, -470.f), Vec2(280.f, 150.f), "", kCyan);
     UiKit::text(e, "MovesLabel", p.shootBtn, Vec2(0.f, 46.f), "MOVES", 36.f, true, kCyan, Vec2(260.f, 44.f));
     p.txtShoots = UiKit::text(e, "txtShootsLeft", p.shootBtn, Vec2(0.f, -16.f), "45", 76.f, true,
-                                        Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 90.f));
+                              Color(1.f, 1.f, 1.f, 1.f), Vec2(260.f, 90.f));
     {
         auto* a = p.shootBtn->addComponent<Animation>();
         a->playAutomatically = false;
@@ -267,7 +267,7 @@ void buildHud(Engine& e, SceneParts& p) {
     p.noMovesHint->setActive(false);
     // The gun's color and the loaded charge, beside the moves.
     p.gunColor = UiKit::image(e, "ColorIndicator", p.hud, Vec2(235.f, -470.f), Vec2(110.f),
-                                        Color(1.f, 1.f, 0.f, 1.f), "hud/ball");
+                              Color(1.f, 1.f, 0.f, 1.f), "hud/ball");
     {
         auto* a = p.gunColor->addComponent<Animation>();
         a->playAutomatically = false;
@@ -279,7 +279,7 @@ void buildHud(Engine& e, SceneParts& p) {
     p.chargeShock = UiKit::image(e, "Shock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
     p.chargeBomb = UiKit::image(e, "Bomb", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
     p.chargeColor = UiKit::image(e, "ColorShock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.3f, 1.f, 1.f),
-                                           "hud/burst");
+                                 "hud/burst");
     for (GameObject* g : {p.chargeShock, p.chargeBomb, p.chargeColor}) g->setActive(false);
 }
 
@@ -321,12 +321,12 @@ void buildGoalPanels(Engine& e, SceneParts& p) {
 void buildDialogs(Engine& e, SceneParts& p) {
     GameObject* panel = nullptr;
     p.noAmo = window(e, "NoAmo_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f), "NoAmo_open",
-                               "NoAmo_close", &panel);
+                     "NoAmo_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 200.f), "OUT OF MOVES", 64.f, true, kGold, Vec2(860.f, 80.f));
     UiKit::text(e, "offer", panel, Vec2(0.f, 110.f), "Take 5 more moves?", 40.f, false, Color(0.9f, 0.95f, 1.f, 1.f),
                 Vec2(860.f, 60.f));
     p.totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
-                                           Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
+                                 Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
     UiKit::button(e, "btn_PayJewelry", panel, Vec2(-210.f, -80.f), Vec2(360.f, 110.f), "", kGold);
     p.jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f), "Not enough jewelry",
                                 36.f, true, Color(1.f, 1.f, 1.f, 1.f), UiKit::labelBox(Vec2(360.f, 110.f)));
@@ -334,14 +334,14 @@ void buildDialogs(Engine& e, SceneParts& p) {
     UiKit::button(e, "btn_CloseExtraAmo", panel, Vec2(0.f, -210.f), Vec2(300.f, 90.f), "No thanks", kRed);
 
     p.pause = window(e, "PauseScreen_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(800.f, 520.f),
-                               "PauseScreen_open", "PauseScreen_close", &panel);
+                     "PauseScreen_open", "PauseScreen_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 170.f), "PAUSED", 72.f, true, kCyan, Vec2(760.f, 90.f));
     UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 40.f), Vec2(420.f, 110.f), "Resume", kGreen);
     UiKit::button(e, "btn_Restart", panel, Vec2(0.f, -78.f), Vec2(420.f, 96.f), "Restart", kGold);
     UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -190.f), Vec2(420.f, 96.f), "Leave level", kRed);
 
     p.complete = window(e, "MissionComplete_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
-                                  "MissionComplete_open", "MissionComplete_close", &panel);
+                        "MissionComplete_open", "MissionComplete_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 210.f), "MISSION COMPLETE", 68.f, true, kGold, Vec2(860.f, 90.f));
     for (int i = 0; i < 3; ++i) {
         GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), panel, Vec2(-170.f + 170.f * i, 50.f),
@@ -353,7 +353,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
     UiKit::button(e, "btn_MissionComplete", panel, Vec2(0.f, -190.f), Vec2(420.f, 120.f), "Continue", kGreen);
 
     p.failed = window(e, "MissionFailed_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
-                                "MissionFailed_open", "", &panel);
+                      "MissionFailed_open", "", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 190.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
     UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 20.f), Vec2(420.f, 120.f), "Try again", kGold);
     UiKit::button(e, "btn_ExitMissionFailed", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Back to the map", kCyan);
@@ -373,7 +373,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
 
     // --- tutorial pointer -------------------------------------------------------------------
     p.clickMe = ContentKit::meshChild(e, "ClickMe_geo", nullptr, "cone", Material::additive(Color(1.f, 1.f, 1.f, 0.9f)),
-                                     Vec3(0.f), Vec3(0.6f, 0.6f, 1.2f));
+                                      Vec3(0.f), Vec3(0.6f, 0.6f, 1.2f));
     p.clickMe->setActive(false);
 }
 
@@ -514,7 +514,7 @@ void GameSceneContent::registerTemplates(Engine& engine) {
             ContentKit::meshChild(e, "horn" + s, geo, "cone", horn, Vec3(side * 3.2f, 2.2f, 1.2f), Vec3(1.f, 3.2f, 1.f))
                 ->transform().setLocalRotation(EulerDegrees(20.f, 0.f, -side * 35.f));
             ContentKit::meshChild(e, "eye" + s, geo, "sphere", Material::lit(Color(1.f, 0.2f, 0.1f), 3.f),
-                       Vec3(side * 1.8f, 0.8f, 3.3f), Vec3(1.6f, 0.8f, 0.6f));
+                                  Vec3(side * 1.8f, 0.8f, 3.3f), Vec3(1.6f, 0.8f, 0.6f));
             // Angry brows, low at the middle, and a glow that carries the eyes across the distance.
             ContentKit::meshChild(e, "brow" + s, geo, "cube", horn, Vec3(side * 1.9f, 1.6f, 3.05f), Vec3(2.6f, 0.4f, 1.2f))
                 ->transform().setLocalRotation(EulerDegrees(0.f, 0.f, side * 18.f));
@@ -524,9 +524,9 @@ void GameSceneContent::registerTemplates(Engine& engine) {
                 ->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
         }
         ContentKit::meshChild(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, 3.2f),
-                   kMouth);
+                              kMouth);
         ContentKit::meshChild(e, "engine", geo, "sphere", Material::additive(Color(0.9f, 0.25f, 0.7f, 0.7f)), Vec3(0.f, 0.f, -3.4f),
-                   Vec3(3.f, 1.8f, 1.2f));
+                              Vec3(3.f, 1.8f, 1.2f));
         auto* a = geo->addComponent<Animation>();
         a->playAutomatically = false;
         auto speech = [](float seconds) {

@@ -216,13 +216,13 @@ GameObject* makePortalGate(Engine& e) {
     // against each other inside it.
     ContentKit::meshChild(e, "ring", root, "torus", Material::lit(Color(0.35f, 0.3f, 0.55f), 0.6f), Vec3(0.f), Vec3(18.f));
     GameObject* rim = ContentKit::meshChild(e, "rim", root, "torus", Material::additive(Color(0.5f, 0.75f, 1.f, 0.5f)), Vec3(0.f),
-                                Vec3(19.5f, 19.5f, 4.f));
+                                            Vec3(19.5f, 19.5f, 4.f));
     rim->addComponent<platform::Animation>()->addClip("breathe", pulse(3.f, 0.04f, WrapMode::Loop));
     for (int k = 0; k < 2; ++k) {
         Material m = Material::additive(k == 0 ? Color(0.45f, 0.3f, 1.f, 0.75f) : Color(0.3f, 0.9f, 1.f, 0.45f));
         m.setTexture("_MainTex", "portal_swirl");
         GameObject* disc = ContentKit::meshChild(e, k == 0 ? "disc" : "disc_inner", root, "quad", m, Vec3(0.f, 0.f, 0.2f + 0.1f * k),
-                                     Vec3(k == 0 ? 16.f : 12.f));
+                                                 Vec3(k == 0 ? 16.f : 12.f));
         disc->addComponent<platform::Animation>()->addClip("swirl", spin(k == 0 ? 6.f : 3.5f, k == 0 ? 1.f : -1.f));
     }
     auto* motes = root->addComponent<ParticleSystem>(96);
@@ -258,11 +258,11 @@ GameObject* makePortalGate(Engine& e) {
     dock->transform().setLocalPosition(Vec3(24.f, -6.5f, 3.f));
     ContentKit::meshChild(e, "pad", dock, "cylinder", Material::lit(Color(0.3f, 0.33f, 0.4f), 0.05f), Vec3(0.f), Vec3(7.f, 0.6f, 7.f));
     GameObject* glow = ContentKit::meshChild(e, "glow", dock, "torus", Material::additive(Color(1.f, 0.5f, 0.25f, 0.7f)),
-                                 Vec3(0.f, 0.35f, 0.f), Vec3(7.2f, 7.2f, 3.f));
+                                             Vec3(0.f, 0.35f, 0.f), Vec3(7.2f, 7.2f, 3.f));
     glow->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     for (float side : {-1.f, 1.f})
         ContentKit::meshChild(e, side < 0 ? "clamp_L" : "clamp_R", dock, "cube", Material::lit(Color(0.5f, 0.52f, 0.58f), 0.05f),
-                  Vec3(side * 2.6f, 2.5f, 0.f), Vec3(0.5f, 5.f, 0.8f));
+                              Vec3(side * 2.6f, 2.5f, 0.f), Vec3(0.5f, 5.f, 0.8f));
     dock->setActive(false);
     gate->dock_a = dock;
     return root;
@@ -282,7 +282,7 @@ GameObject* makeRing(Engine& e) {
         Material bulb = Material::lit(Color(0.12f, 0.12f, 0.14f), 0.f);
         bulb.setEmission(Color(0.f, 0.f, 0.f, 1.f));
         GameObject* light = ContentKit::meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb,
-                                      Vec3(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f), Vec3(0.95f));
+                                                  Vec3(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f), Vec3(0.95f));
         ring->Lights_geo.emplace_back(light);
     }
     ring->Ring_geo = body;
@@ -306,10 +306,10 @@ GameObject* makeRocket(Engine& e) {
     GameObject* hull = ContentKit::meshChild(e, "hull", geo, "cylinder", skin, Vec3(0.f), Vec3(1.8f, 6.f, 1.8f));
     hull->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     GameObject* nose = ContentKit::meshChild(e, "nose", geo, "cone", Material::lit(Color(0.85f, 0.87f, 0.9f), 0.05f),
-                                 Vec3(0.f, 0.f, 4.f), Vec3(1.8f, 2.f, 1.8f));
+                                             Vec3(0.f, 0.f, 4.f), Vec3(1.8f, 2.f, 1.8f));
     nose->transform().setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     ContentKit::meshChild(e, "window", geo, "sphere", Material::glass(Color(0.4f, 0.85f, 1.f, 0.8f)), Vec3(0.f, -0.85f, 1.6f),
-              Vec3(0.5f, 0.25f, 0.5f));
+                          Vec3(0.5f, 0.25f, 0.5f));
     for (int k = 0; k < 3; ++k) {
         const float a = 2.f * kPi * static_cast<float>(k) / 3.f;
         GameObject* fin = ContentKit::meshChild(e, "fin_" + std::to_string(k), geo, "cube", Material::lit(Color(0.3f, 0.32f, 0.38f), 0.05f),
@@ -359,7 +359,7 @@ GameObject* makeRocketFuel(Engine& e) {
     smoke->texture = "circle";
     smoke->startColor = Color(0.45f, 0.45f, 0.5f, 0.35f);
     ContentKit::meshChild(e, "core", flame, "sphere", Material::additive(Color(1.f, 0.9f, 0.6f, 0.9f)), Vec3(0.f, 0.f, 0.6f),
-              Vec3(1.1f, 1.1f, 2.2f));
+                          Vec3(1.1f, 1.1f, 2.2f));
     auto* roar = root->addComponent<platform::AudioSource>("rocket_thrust", true, true);
     roar->volume = 0.7f;
     return root;
@@ -413,9 +413,9 @@ GameObject* makeSpaceJelly(Engine& e) {
     GameObject* geo = e.createObject("jelly_geo", root);
     ContentKit::meshChild(e, "blob", geo, "sphere", Material::glass(kJelly), Vec3(0.f), Vec3(2.7f));
     ContentKit::meshChild(e, "lump_a", geo, "sphere", Material::glass(Color(0.4f, 1.f, 0.85f, 0.35f)), Vec3(0.45f, 0.35f, -0.4f),
-              Vec3(1.1f));
+                          Vec3(1.1f));
     ContentKit::meshChild(e, "lump_b", geo, "sphere", Material::glass(Color(0.2f, 0.75f, 1.f, 0.35f)), Vec3(-0.5f, -0.3f, -0.3f),
-              Vec3(0.9f));
+                          Vec3(0.9f));
     auto* a = geo->addComponent<platform::Animation>();
     AnimationClip wobble(WrapMode::Loop);
     wobble.smooth = true;
@@ -435,16 +435,16 @@ GameObject* makeDefence(Engine& e) {
     GameObject* origin = e.createObject("defance_origin", root);
     origin->transform().setLocalPosition(Vec3(0.f, 0.55f, 2.2f));
     ContentKit::meshChild(e, "barrel", origin, "cylinder", Material::lit(Color(0.26f, 0.29f, 0.37f), 0.05f), Vec3(0.f, 0.f, 0.5f),
-              Vec3(0.25f, 1.f, 0.25f))
+                          Vec3(0.25f, 1.f, 0.25f))
         ->transform()
         .setLocalRotation(platform::EulerDegrees(90.f, 0.f, 0.f));
     ContentKit::meshChild(e, "tip", origin, "sphere", Material::additive(Color(0.4f, 0.9f, 1.f, 0.9f)), Vec3(0.f, 0.f, 1.05f),
-              Vec3(0.3f));
+                          Vec3(0.3f));
     d->defance_origin = origin;
     // A shield shimmer round the ship that opens when play starts.
     GameObject* portal = e.createObject("PortalEffect", root);
     GameObject* shell = ContentKit::meshChild(e, "shell", portal, "sphere", Material::glass(Color(0.35f, 0.8f, 1.f, 0.12f)), Vec3(0.f),
-                                  Vec3(7.f, 3.f, 9.f));
+                                              Vec3(7.f, 3.f, 9.f));
     shell->addComponent<platform::Animation>()->addClip("shimmer", pulse(2.5f, 0.03f, WrapMode::Loop));
     auto* sparks = portal->addComponent<ParticleSystem>(64);
     sparks->shapeRadius = 3.5f;
@@ -461,7 +461,7 @@ GameObject* makeDefence(Engine& e) {
 GameObject* makeDefanceCharge(Engine& e) {
     GameObject* root = e.createObject("DefanceCharge");
     GameObject* core = ContentKit::meshChild(e, "core", root, "sphere", Material::additive(Color(1.f, 0.45f, 0.3f, 0.8f)), Vec3(0.f),
-                                 Vec3(0.4f));
+                                             Vec3(0.4f));
     auto* a = core->addComponent<platform::Animation>();
     AnimationClip grow(WrapMode::ClampForever);
     grow.scale(0.f, Vec3(0.4f)).scale(3.f, Vec3(2.2f));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ContentKit.h"
+#include "content/EffectParts.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csPointUI.h"
 #include "level/csJewelry.h"
@@ -72,20 +73,12 @@ void addFacet(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
+// The collect bursts: the shared burst, textured, slowing a little faster.
 ParticleSystem* addBurst(GameObject* obj, const Color& color, int count, float speed, float size, float life,
                          const char* texture) {
-    auto* ps = obj->addComponent<ParticleSystem>(count);
-    ps->looping = false;
-    ps->duration = 0.1f;
-    ps->rateOverTime = 0.f;
-    ps->burstCount = count;
-    ps->startColor = color;
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->lifetime = life;
+    auto* ps = EffectParts::burst(obj, count, speed, size, life, color, 0.3f);
     ps->texture = texture;
     ps->drag = 2.5f;
-    ps->endSizeFactor = 0.3f;
     return ps;
 }
 

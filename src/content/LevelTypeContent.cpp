@@ -132,7 +132,7 @@ GameObject* drifter(Engine& e, GameObject* parent, int k, const Vec3& at, float 
     o->addComponent<csAsteroid>();
     const int model = k % 5 + 1;
     ContentKit::meshChild(e, "rock", o, "asteroid_" + std::to_string(model), rockMaterial(0.03f * static_cast<float>(k % 3)),
-              Vec3(0.f), Vec3(1.6f));
+                          Vec3(0.f), Vec3(1.6f));
     return o;
 }
 
@@ -182,7 +182,7 @@ GameObject* makeAsteroidBelt(Engine& e) {
         Material far = Material::lit(Color(grey + 0.03f, grey + 0.01f, grey, 1.f));
         far.setFloat("_Glossiness", 0.05f);
         GameObject* rock = ContentKit::meshChild(e, "rock_" + std::to_string(k), root, "asteroid_" + std::to_string(k % 5 + 1),
-                                     std::move(far), at, Vec3(3.f + 9.f * u(rng)));
+                                                 std::move(far), at, Vec3(3.f + 9.f * u(rng)));
         rock->transform().setLocalRotation(platform::EulerDegrees(360.f * u(rng), 360.f * u(rng), 360.f * u(rng)));
     }
     // The belt drifts: a slow sway round the player, a few degrees over two minutes.

@@ -155,7 +155,7 @@ GameObject* makeComputer(Engine& e) {
 
     // The computer's eye: a glowing orb low on the left that breathes while it speaks.
     GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
-                                 Vec3(1.6f));
+                                            Vec3(1.6f));
     ContentKit::meshChild(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
     Animation* a = animation(root);
     a->addClip("intro", ContentKit::pulseClip(1.2f, 0.25f, WrapMode::Loop, 1.6f, "eye"));
@@ -178,11 +178,8 @@ GameObject* makeComputer(Engine& e) {
 
 // --- the star chest -----------------------------------------------------------------------------
 
-void buildStarChest(Engine& e) {
-    GameObject* root = e.createObject("StarChestRoot");
-    auto* chest = root->addComponent<csStarChest>();
-
-    // The panel of the top row: the fill, its bar, and the call button.
+// The chest's panel in the top row: the fill, its bar, and the call button.
+void chestPanel(Engine& e, csStarChest& chest) {
     GameObject* grp = hudGroup(e, "StarChest_grp", Vec3(37.f, 22.5f, 50.f), Vec2(560.f, 220.f));
     grp->setActive(true);  // the panel's clips decide whether it is on view
     GameObject* call = button(e, "StarChest", grp, Vec2(-150.f, 40.f), Vec2(220.f, 90.f), "", kGold);
@@ -195,12 +192,19 @@ void buildStarChest(Engine& e) {
     bar->addComponent<UIRect>(Vec2(0.f, 25.f), Vec2(0.f, 0.5f));
     bar->addComponent<UIImage>(kGold);
     GameObject* progress = UiKit::text(e, "StarChest_ProgressInfo", grp, Vec2(0.f, -85.f), "Win stars to fill the chest", 34.f,
-                                false, kDim, Vec2(520.f, 50.f));
+                                       false, kDim, Vec2(520.f, 50.f));
     GameObject* ready = UiKit::text(e, "StarChest_OpenInfo", grp, Vec2(0.f, -85.f), "The chest is full: open it!", 34.f, true,
-                             kGold, Vec2(520.f, 50.f));
+                                    kGold, Vec2(520.f, 50.f));
     ready->setActive(false);
+    chest.StarChest_grp = grp;
+    chest.txtStarChest = fill->getComponent<UIText>();
+    chest.bar = bar->getComponent<UIRect>();
+    chest.StarChest_ProgressInfo = progress;
+    chest.StarChest_OpenInfo = ready;
+}
 
-    // The backdrop, the chest, its glow and the buttons, close to the player.
+// The backdrop and the glow behind the chest, close to the player.
+void chestBackdrop(Engine& e, csStarChest& chest) {
     GameObject* bg = UiKit::panel(e, "BG", nullptr, Vec3(0.f, 0.f, 36.f), Vec2(1800.f, 1100.f), 0.025f);
     {
         Animation* a = animation(bg);
@@ -209,13 +213,19 @@ void buildStarChest(Engine& e) {
         bg->transform().setLocalScale(0.f);
     }
     GameObject* glow = ContentKit::meshChild(e, "StarGlow_efect", nullptr, "quad", Material::additive(Color(1.f, 0.8f, 0.3f, 0.7f)),
-                                  Vec3(0.f, -1.f, 33.f), Vec3(0.f));
+                                             Vec3(0.f, -1.f, 33.f), Vec3(0.f));
     glow->getComponent<MeshRenderer>()->material().setTexture("_MainTex", "glow");
     {
         Animation* a = animation(glow);
         a->addClip("chest_glow_on", scaleClip(0.f, 16.f, 1.f));
         a->addClip("chest_glow_off", scaleClip(16.f, 0.f, 1.f));
     }
+    chest.BG = bg;
+    chest.StarGlow_efect = glow;
+}
+
+// The chest itself: its body, the lid and their clips.
+void chestBox(Engine& e, csStarChest& chest) {
     GameObject* box = e.createObject("StarChest");
     box->transform().setPosition(Vec3(0.f, -2.f, 31.f));
     ContentKit::meshChild(e, "body", box, "cube", Material::lit(Color(0.45f, 0.2f, 0.7f), 0.2f), Vec3(0.f), Vec3(6.f, 3.2f, 3.6f));
@@ -223,7 +233,7 @@ void buildStarChest(Engine& e) {
     GameObject* lid = e.createObject("lid", box);
     lid->transform().setLocalPosition(Vec3(0.f, 1.6f, 1.8f));
     ContentKit::meshChild(e, "top", lid, "cube", Material::lit(Color(0.5f, 0.25f, 0.8f), 0.25f), Vec3(0.f, 0.5f, -1.8f),
-               Vec3(6.1f, 1.f, 3.7f));
+                          Vec3(6.1f, 1.f, 3.7f));
     ContentKit::meshChild(e, "gemLock", box, "sphere", Material::lit(kGold, 0.8f), Vec3(0.f, 0.8f, -1.95f), Vec3(0.7f));
     {
         Animation* a = animation(box);
@@ -247,7 +257,11 @@ void buildStarChest(Engine& e) {
         a->addClip("trow_last", trow);
     }
     box->setActive(false);
+    chest.StarChest = box;
+}
 
+// The open and claim buttons.
+void chestButtons(Engine& e, csStarChest& chest) {
     GameObject* btns = UiKit::panel(e, "ChestButtons", nullptr, Vec3(0.f, -8.5f, 30.f), Vec2(600.f, 200.f), 0.02f, false);
     auto chestButton = [&](const char* name, const char* label) {
         GameObject* b = button(e, name, btns, Vec2(0.f), Vec2(420.f, 130.f), label, kGold);
@@ -259,7 +273,12 @@ void buildStarChest(Engine& e) {
     };
     GameObject* openBtn = chestButton("OpenChest", "OPEN");
     GameObject* claimBtn = chestButton("ClaimChest", "CLAIM");
+    chest.Open_Btn = openBtn;
+    chest.Claim_Btn = claimBtn;
+}
 
+// The three reward tokens the chest hands out, each with its amount.
+void chestRewards(Engine& e, csStarChest& chest) {
     GameObject* rewards = UiKit::panel(e, "Rewards", nullptr, Vec3(0.f, 4.f, 30.f), Vec2(1000.f, 300.f), 0.02f, false);
     Handle<GameObject> tokens[3];
     Handle<UIText> amounts[3];
@@ -281,23 +300,22 @@ void buildStarChest(Engine& e) {
         tokens[i] = r;
         amounts[i] = t->getComponent<UIText>();
     }
+    chest.reward_1 = tokens[0];
+    chest.reward_2 = tokens[1];
+    chest.reward_3 = tokens[2];
+    chest.R1_text = amounts[0];
+    chest.R2_text = amounts[1];
+    chest.R3_text = amounts[2];
+}
 
-    chest->StarChest = box;
-    chest->BG = bg;
-    chest->Claim_Btn = claimBtn;
-    chest->Open_Btn = openBtn;
-    chest->StarGlow_efect = glow;
-    chest->StarChest_grp = grp;
-    chest->StarChest_ProgressInfo = progress;
-    chest->StarChest_OpenInfo = ready;
-    chest->reward_1 = tokens[0];
-    chest->reward_2 = tokens[1];
-    chest->reward_3 = tokens[2];
-    chest->txtStarChest = fill->getComponent<UIText>();
-    chest->R1_text = amounts[0];
-    chest->R2_text = amounts[1];
-    chest->R3_text = amounts[2];
-    chest->bar = bar->getComponent<UIRect>();
+void buildStarChest(Engine& e) {
+    GameObject* root = e.createObject("StarChestRoot");
+    auto* chest = root->addComponent<csStarChest>();
+    chestPanel(e, *chest);
+    chestBackdrop(e, *chest);
+    chestBox(e, *chest);
+    chestButtons(e, *chest);
+    chestRewards(e, *chest);
 }
 
 // --- the map -----------------------------------------------------------------------------------
@@ -308,7 +326,7 @@ const Vec3 kGridCenter{-6.f, 0.f, 45.f};
 GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign::Level& design) {
     const int row = index / 5, col = index % 5;
     GameObject* entry = UiKit::panel(e, "Level", parent, Vec3((static_cast<float>(col) - 2.f) * kGridStep,
-                                                      (2.f - static_cast<float>(row)) * kGridStep, 0.f),
+                                                              (2.f - static_cast<float>(row)) * kGridStep, 0.f),
                               Vec2(60.f, 60.f), 0.1f);
     entry->getComponent<UIPanel>()->cornerRadius = 12.f;
     entry->getComponent<UIPanel>()->edgeWidth = 1.5f;
@@ -355,7 +373,7 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     ContentKit::meshChild(e, "core", body, "sphere", Material::lit(hue, 0.6f), Vec3(0.f), Vec3(5.f));
     ContentKit::meshChild(e, "shell", body, "sphere", Material::glass(Color(hue.r, hue.g, hue.b, 0.35f)), Vec3(0.f), Vec3(9.f));
     ContentKit::meshChild(e, "orbit", body, "torus", Material::additive(Color(0.35f, 0.85f, 1.f, 0.5f)), Vec3(0.f),
-               Vec3(12.f, 12.f, 12.f))->transform().setLocalRotation(EulerDegrees(70.f, 0.f, 15.f));
+                          Vec3(12.f, 12.f, 12.f))->transform().setLocalRotation(EulerDegrees(70.f, 0.f, 15.f));
 
     GameObject* label = UiKit::panel(e, "label", c, Vec3(0.f, -7.6f, -3.f), Vec2(560.f, 200.f), 0.02f, false);
     GameObject* halo = image(e, "cluster_img", label, Vec2(0.f, 380.f), Vec2(640.f), csCluster::kOpenTint, "ring", 1.f);
@@ -526,7 +544,7 @@ void buildRig(Engine& e, MenuParts& p) {
     nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
     ContentKit::meshChild(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));
     ContentKit::meshChild(e, "cockpit", nose, "sphere", Material::glass(Color(0.4f, 0.8f, 1.f, 0.6f)), Vec3(0.f, 0.35f, 0.4f),
-               Vec3(0.7f, 0.35f, 1.1f));
+                          Vec3(0.7f, 0.35f, 1.1f));
     {
         Animation* a = animation(p.player);
         a->addClip("player_idle", bobClip(Vec3(0.f, -3.4f, 3.f), 0.12f, 4.f, "ship_nose"));
@@ -646,16 +664,16 @@ void buildPlayAndLogo(Engine& e, MenuParts& p) {
 // The dialogs and the missing-controller notice.
 void buildDialogs(Engine& e, MenuParts& p) {
     p.noPower = dialog(e, "OutOfPower", "OUT OF POWER",
-                                 "Power comes back by itself, one every half hour. Recharge now for 100 jewels?",
+                       "Power comes back by itself, one every half hour. Recharge now for 100 jewels?",
                                  "NoPower_open", "NoPower_close");
     button(e, "btn_Recharge", p.noPower, Vec2(-190.f, -190.f), Vec2(420.f, 130.f), "RECHARGE 100", kGold, 0.34f);
     button(e, "btn_CloseNoPower", p.noPower, Vec2(250.f, -190.f), Vec2(300.f, 130.f), "LATER", kCyan);
     p.noLevels = dialog(e, "OutOfLevels", "ALL CLEAR",
-                                  "You have flown every p.mission there is. New systems are on their way.",
+                        "You have flown every p.mission there is. New systems are on their way.",
                                   "NoLevels_open", "NoLevels_close");
     button(e, "btn_Close_NoLevel_Info", p.noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
     p.quit = dialog(e, "QuitApp", "LEAVE QUELLIX?", "Your progress is saved.", "QuitApp_open",
-                              "QuitApp_close");
+                    "QuitApp_close");
     button(e, "btn_QuitApp", p.quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
     button(e, "btn_QuitMenu", p.quit, Vec2(190.f, -190.f), Vec2(320.f, 130.f), "STAY", kCyan);
     // Its text is the store's own account of what is wrong, with the file's path.
@@ -684,9 +702,9 @@ void buildNarratorAndShip(Engine& e, MenuParts& p) {
     ship->transform().setPosition(home);
     ContentKit::meshChild(e, "hull", ship, "sphere", Material::lit(Color(0.7f, 0.75f, 0.85f), 0.05f), Vec3(0.f), Vec3(1.4f, 0.6f, 3.6f));
     ContentKit::meshChild(e, "wings", ship, "cube", Material::lit(Color(0.4f, 0.45f, 0.55f), 0.05f), Vec3(0.f, 0.f, -0.5f),
-               Vec3(4.4f, 0.1f, 1.2f));
+                          Vec3(4.4f, 0.1f, 1.2f));
     GameObject* engineGlow = ContentKit::meshChild(e, "engine", ship, "sphere", Material::additive(Color(0.4f, 0.8f, 1.f, 0.8f)),
-                                        Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
+                                                   Vec3(0.f, 0.f, -1.9f), Vec3(0.7f));
     auto* trail = engineGlow->addComponent<ParticleSystem>(128);
     trail->rateOverTime = 0.f;
     trail->rateOverDistance = 3.f;

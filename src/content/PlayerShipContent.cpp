@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentKit.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/MeshData.h"
 #include "platform/scene/MeshRenderer.h"
@@ -107,14 +108,12 @@ void registerMeshes(platform::RenderWorld& w) {
     w.registerMesh("ship/fin_L", plate(mirrored(fin), 0.07f));
 }
 
+// A mesh child, turned by `eulerDegrees` as well.
 GameObject* part(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh, Material m,
                  const Vec3& pos, const Vec3& scale, const Vec3& eulerDegrees = Vec3(0.f)) {
-    GameObject* o = e.createObject(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
+    GameObject* o = ContentKit::meshChild(e, name, parent, mesh, std::move(m), pos, scale);
     if (eulerDegrees != Vec3(0.f))
         o->transform().setLocalRotation(platform::EulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
-    o->addComponent<platform::MeshRenderer>(mesh, std::move(m));
     return o;
 }
 
