@@ -748,7 +748,16 @@ void AutoPlayer::thinkMenu() {
                 if (!cluster.empty()) press(cluster, MenuStep::PickLevel, 3.0);
             }
             break;
-        case MenuStep::ChestOpen: press("OpenChest", MenuStep::ChestClaim, 1.5); break;
+        case MenuStep::ChestOpen:
+            // A press that went in while the chest's panel was still growing in reached
+            // nothing: choose again rather than wait for a chest that was never called.
+            if (!menu->ChestCalled) {
+                menuStep_ = MenuStep::Choose;
+                done(0.5);
+                break;
+            }
+            press("OpenChest", MenuStep::ChestClaim, 1.5);
+            break;
         case MenuStep::ChestClaim:
             if (chest && chest->claimReady()) press("ClaimChest", MenuStep::ChestWait, 0.5);
             break;

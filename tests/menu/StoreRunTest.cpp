@@ -2,6 +2,7 @@
 // says so on stderr before it starts, never reports progress as kept, and a second copy
 // does not start at all.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -88,6 +89,28 @@ TEST(StoreRunTest, AHeadlessRunSaysWhatBecomesOfItsProgress) {
             EXPECT_EQ(bytesOf(data / "progress.db"), store) << "left as it was";
         }
     }
+}
+
+TEST(StoreRunTest, StoredValuesOutOfRangeAreClampedAndTheCampaignGoesOn) {
+    quellix::testing::TempDir root;
+    const std::string data = (root / "data").string();
+    ASSERT_EQ(run("--headless --frames 2 --data-dir '" + data + "'").exitCode, 0);
+    // A full chest five times over, and jewelry on both sides of the crediting near the
+    // integer limit: the menu's sums would wrap negative.
+    const std::string sql =
+        "INSERT OR REPLACE INTO settings VALUES('tutorial',0,1),('data_StarChest_Stars',0,100),"
+        "('jewelry',0,2147483600),('jewelry_add',0,2147483000)";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root / "data" / "progress.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const Outcome r = run("--headless --autoplay --max-seconds 240 --report --log --data-dir '" + data + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("\"data_StarChest_Stars\" holds 100, outside 0 to 20; read as 20"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"jewelry\":999999999"), std::string::npos) << "saturated, never wrapped";
+    EXPECT_NE(r.out.find("Claim_StarChest()"), std::string::npos) << "the full chest is claimed";
+    EXPECT_EQ(r.out.find("\"levels_completed\":0,"), std::string::npos) << "levels are played";
 }
 
 }  // namespace
