@@ -171,7 +171,8 @@ TextureData meteorBelt() {
         const float x = t * kW;
         const float y = 420.f - t * 300.f + (hash(i, 8) - 0.5f) * 150.f;
         const float r = 8.f + 26.f * hash(i, 9) * hash(i, 9);
-        const Color rock(0.42f + 0.2f * hash(i, 10), 0.32f + 0.12f * hash(i, 11), 0.24f, 1.f);
+        const float tone = 0.38f + 0.22f * hash(i, 10);
+        const Color rock(tone * 1.15f, tone * 0.95f, tone * 0.8f + 0.04f * hash(i, 11), 1.f);
         // A streak behind the faster ones.
         if (r < 14.f)
             for (int k = 1; k < 30; ++k)

@@ -46,7 +46,7 @@ void HouseAdPanel::build() {
     GameObject* sheet = e.createObject("HouseAdSheet", &gameObject());
     sheet_ = sheet;
     auto* glass = sheet->addComponent<UIPanel>(Vec2(kWidth, kHeight));
-    glass->setColor(Color::FromBytes(0x06, 0x09, 0x1a, 248));
+    glass->setColor(Color::FromBytes(0x06, 0x09, 0x1a, 255));
     glass->edgeWidth = 6.f;
     sheet->addComponent<UIRect>(Vec2(kWidth, kHeight));
 
@@ -57,7 +57,7 @@ void HouseAdPanel::build() {
     badge_ = label(e, sheet, "badge", Vec2(430.f, 330.f), Vec2(620.f, 60.f), 34.f, true, kDim);
     title_ = label(e, sheet, "title", Vec2(430.f, 200.f), Vec2(640.f, 190.f), 76.f, true, kText);
     title_->wrap = true;
-    line_ = label(e, sheet, "line", Vec2(430.f, 10.f), Vec2(620.f, 200.f), 40.f, false, kText);
+    line_ = label(e, sheet, "line", Vec2(430.f, -5.f), Vec2(620.f, 200.f), 40.f, false, kText);
     line_->wrap = true;
     countdown_ = label(e, sheet, "countdown", Vec2(430.f, -150.f), Vec2(620.f, 70.f), 44.f, true, kDim);
 
@@ -67,11 +67,11 @@ void HouseAdPanel::build() {
     bar_ = bar->addComponent<UIImage>(Color(0.35f, 0.85f, 1.f, 1.f));
     bar_->cornerRadius = 7.f;
 
-    GameObject* close = child(e, sheet, "btn_CloseAd", Vec2(430.f, -290.f), Vec2(420.f, 110.f), -1.f);
+    GameObject* close = child(e, sheet, "btn_CloseAd", Vec2(430.f, -290.f), Vec2(540.f, 110.f), -1.f);
     closeButton_ = close;
     closePlate_ = close->addComponent<UIImage>(Color(0.2f, 0.3f, 0.4f, 0.9f));
     closePlate_->cornerRadius = 32.f;
-    closeLabel_ = label(e, close, "label", Vec2(0.f), Vec2(420.f, 110.f), 44.f, true, kText);
+    closeLabel_ = label(e, close, "label", Vec2(0.f), Vec2(540.f, 110.f), 38.f, true, kText);
 
     sheet->setActive(false);
 }
