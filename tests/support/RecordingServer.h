@@ -23,15 +23,18 @@ public:
             Form f;
             for (const auto& [k, v] : req.params) f[k] = v;
             std::string body;
-            int delayMs;
+            int delayMs, status;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 forms_.push_back(f);
+                raw_.push_back(req.body);
                 body = answer;
                 delayMs = delay_ms;
+                status = status_;
             }
             for (int waited = 0; waited < delayMs && !stopping_; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.status = status;
             res.set_content(body, "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -52,10 +55,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return forms_.size();
     }
-    void setAnswer(std::string body, int delayMs = 0) {
+    void setAnswer(std::string body, int delayMs = 0, int status = 200) {
         std::lock_guard<std::mutex> lock(mutex_);
         answer = std::move(body);
         delay_ms = delayMs;
+        status_ = status;
+    }
+    // The posted bodies as they came, in order.
+    std::vector<std::string> rawBodies() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return raw_;
     }
 
 private:
@@ -64,8 +73,10 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<Form> forms_;
+    std::vector<std::string> raw_;
     std::string answer = "[]";
     int delay_ms = 0;
+    int status_ = 200;
     std::atomic<bool> stopping_{false};
 };
 

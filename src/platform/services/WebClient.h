@@ -66,6 +66,8 @@ public:
     void forget(Id id);
     std::size_t running() const;
     const Settings& settings() const { return settings_; }
+    // For posts started from now on.
+    void setSettings(const Settings& s) { settings_ = s; }
 
 private:
     struct Transfer;
