@@ -135,6 +135,9 @@ bool Session::start() {
     services_->clock = clock_.get();
     device_ = std::make_unique<platform::DeviceInfo>();
     device_->open(dataDir, e.log());
+    // Rows carry an id of this game on this machine, never the machine's own id; without
+    // a machine id the stored random one stands.
+    device_->deriveFromMachineId();
     services_->device = device_.get();
     e.setServices(services_.get());
 

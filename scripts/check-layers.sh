@@ -15,9 +15,9 @@ declare -A system_allowed=(
   [platform/desktop]='SDL|GL/|epoxy|AL/|stb/'
   [platform/xr]='openxr|SDL|GL/|epoxy|X11/|EGL/'
   [platform/physics]='btBullet|bullet/'
-  [platform/services]='sqlite3|curl/'
+  [platform/services]='sqlite3|curl/|openssl/'
 )
-wrapped='SDL|GL/|epoxy|AL/|stb/|openxr|X11/|EGL/|btBullet|bullet/|sqlite3|curl/'
+wrapped='SDL|GL/|epoxy|AL/|stb/|openxr|X11/|EGL/|btBullet|bullet/|sqlite3|curl/|openssl/'
 
 declare -A below=()
 declare -a layers=()

@@ -13,6 +13,9 @@
 #include <random>
 #include <system_error>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include "platform/core/Log.h"
 
 namespace quellix::platform {
@@ -49,6 +52,42 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
 }
 
 }  // namespace
+
+// The application's own 128-bit id for the derivation. Changing it changes every
+// device's identifier.
+constexpr unsigned char kApplicationId[16] = {0xfd, 0xbb, 0x71, 0x7b, 0xd6, 0x0e, 0x41, 0x73,
+                                              0xb3, 0xaf, 0x21, 0x3b, 0x2d, 0x54, 0x8c, 0xde};
+
+std::string DeviceInfo::appSpecificId(std::string_view machineId) {
+    if (!isDeviceId(machineId)) return {};
+    unsigned char key[16];
+    for (int i = 0; i < 16; ++i) {
+        auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+        key[i] = static_cast<unsigned char>(nibble(machineId[2 * i]) << 4 | nibble(machineId[2 * i + 1]));
+    }
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key, sizeof key, kApplicationId, sizeof kApplicationId, mac, &len) || len < 16) return {};
+    mac[6] = static_cast<unsigned char>((mac[6] & 0x0f) | 0x40);  // UUID version 4
+    mac[8] = static_cast<unsigned char>((mac[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 16; ++i) {
+        id += kHex[mac[i] >> 4];
+        id += kHex[mac[i] & 15];
+    }
+    return id;
+}
+
+bool DeviceInfo::deriveFromMachineId(const std::filesystem::path& machineIdFile) {
+    std::ifstream in(machineIdFile, std::ios::binary);
+    std::string text;
+    if (!in || !std::getline(in, text)) return false;
+    const std::string id = appSpecificId(trimmedPrintable(text));
+    if (id.empty()) return false;
+    deviceId_ = id;
+    return true;
+}
 
 DeviceInfo::DeviceInfo() : modelName_("Linux PC"), appVersion_(QUELLIX_VERSION) {}
 

@@ -19,6 +19,16 @@ public:
     // False (with a log line) when the stored identifier could not be read and kept.
     bool open(const std::filesystem::path& dataDir, Log& log);
 
+    // Replaces the identifier by one derived from the machine's id (machine-id(5)) for
+    // this application alone, the way systemd makes application-specific machine ids:
+    // HMAC-SHA256 keyed with the machine id over the application's own id, its first 16
+    // bytes as a version-4 UUID in 32 hexadecimal digits. The machine id itself never
+    // leaves the machine and cannot be worked back from it. False (and the identifier
+    // kept) when the file holds no machine id.
+    bool deriveFromMachineId(const std::filesystem::path& machineIdFile = "/etc/machine-id");
+    // The derivation itself: 32 hexadecimal digits in, 32 out; empty for a bad machine id.
+    static std::string appSpecificId(std::string_view machineId);
+
     const std::string& deviceId() const { return deviceId_; }
     const std::string& modelName() const { return modelName_; }
     const std::string& appVersion() const { return appVersion_; }

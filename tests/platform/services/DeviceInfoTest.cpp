@@ -85,3 +85,34 @@ TEST(DeviceInfoTest, ModelNameFromFirmwareThenUname) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceInfoTest, IdentifierFromTheMachineIdIsAppSpecificAndStable) {
+    using quellix::platform::DeviceInfo;
+    const std::string machine = "3d1219c7c4c5404aaa1f6d2a48adfda4";
+    const std::string id = DeviceInfo::appSpecificId(machine);
+    // What `systemd-id128 machine-id --app-specific=fdbb717bd60e4173b3af213b2d548cde`
+    // gives on a machine with this machine id.
+    EXPECT_EQ(id, "e8e150f5cffd4e78ae0304bb74b1ffa3");
+    EXPECT_EQ(id[12], '4') << "a version-4 UUID";
+    EXPECT_NE(std::string("89ab").find(id[16]), std::string::npos);
+    EXPECT_EQ(DeviceInfo::appSpecificId(machine), id);
+    EXPECT_NE(DeviceInfo::appSpecificId("3d1219c7c4c5404aaa1f6d2a48adfda5"), id);
+    for (const char* bad : {"", "xyz", "3D1219C7C4C5404AAA1F6D2A48ADFDA4"}) EXPECT_EQ(DeviceInfo::appSpecificId(bad), "");
+
+    quellix::testing::TempDir dir;
+    std::ofstream(dir / "machine-id") << machine << "\n";
+    std::ofstream(dir / "empty") << "";
+    quellix::platform::Log log;
+    DeviceInfo d;
+    d.open(dir / "data", log);
+    const std::string stored = d.deviceId();
+    EXPECT_FALSE(d.deriveFromMachineId(dir / "empty"));
+    EXPECT_FALSE(d.deriveFromMachineId(dir / "missing"));
+    EXPECT_EQ(d.deviceId(), stored);
+    EXPECT_TRUE(d.deriveFromMachineId(dir / "machine-id"));
+    EXPECT_EQ(d.deviceId(), id);
+}
+
+}  // namespace
