@@ -11,7 +11,9 @@
 #include "platform/scene/RenderWorld.h"
 #include "platform/scene/TextureData.h"
 #include "platform/services/ServiceConfig.h"
+#include "services/csAnalitika.h"
 #include "services/csNetworkAds.h"
+#include "services/csSession_Record.h"
 #include "services/csVideoAds.h"
 
 namespace quellix {
@@ -198,6 +200,11 @@ void AdsContent::addClient(Engine& e) {
             e.log().writeParts("services: \"ads.client\" is \"", client, "\"; it is video, network or none; video is used");
         o->addComponent<csVideoAds>();
     }
+}
+
+void AdsContent::addStatistics(Engine& e, bool levelScene) {
+    e.createObject("Analitika")->addComponent<csAnalitika>();
+    if (levelScene) e.createObject("SessionRecord")->addComponent<csSession_Record>();
 }
 
 std::vector<HouseAdCreative> AdsContent::creatives(Engine& e) {

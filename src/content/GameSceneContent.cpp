@@ -478,6 +478,7 @@ void GameSceneContent::build(Engine& e) {
     // In this order: the objects are made (and start) in it.
     SceneParts p;
     AdsContent::addClient(e);
+    AdsContent::addStatistics(e, true);
     buildRig(e, p);
     buildShip(e, p);
     buildPointer(e, p);

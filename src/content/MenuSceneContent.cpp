@@ -801,6 +801,7 @@ void MenuSceneContent::build(Engine& e) {
     buildMap(e, p);
     wireMenu(p);
     AdsContent::addClient(e);
+    AdsContent::addStatistics(e, false);
 }
 
 

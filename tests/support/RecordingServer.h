@@ -28,7 +28,8 @@ public:
                 std::lock_guard<std::mutex> lock(mutex_);
                 forms_.push_back(f);
                 raw_.push_back(req.body);
-                body = answer;
+                auto byProc = answers_.find(f["PROC"]);
+                body = byProc != answers_.end() ? byProc->second : answer;
                 delayMs = delay_ms;
                 status = status_;
             }
@@ -61,6 +62,11 @@ public:
         delay_ms = delayMs;
         status_ = status;
     }
+    // The answer to posts of one PROC ("SELECT", ...), over the common one.
+    void setAnswerFor(const std::string& proc, std::string body) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[proc] = std::move(body);
+    }
     // The posted bodies as they came, in order.
     std::vector<std::string> rawBodies() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -74,6 +80,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Form> forms_;
     std::vector<std::string> raw_;
+    std::map<std::string, std::string> answers_;
     std::string answer = "[]";
     int delay_ms = 0;
     int status_ = 200;
