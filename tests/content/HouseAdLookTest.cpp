@@ -80,9 +80,10 @@ TEST(HouseAdLook, EachPanelCoversTheViewWithItsArtAndComesOffAgain) {
             std::string error;
             EXPECT_TRUE(PngWriter::write(std::string(shots) + "/" + names[i] + ".png", kW, kH, px, error)) << error;
         }
-        if (!rewarded[i]) pumpFor(1.0);  // until it may be skipped
+        // Until it may be skipped (ad time runs by frames, which a busy machine makes slow).
+        for (int n = 0; n < 2000 && !ads.panel()->closable(); ++n) desktop.pump();
         ads.pressClose();
-        pumpFor(0.2);
+        for (int n = 0; n < 10 && ads.showing(); ++n) desktop.pump();
         EXPECT_FALSE(ads.showing());
         EXPECT_FALSE(engine.suspended());
     }

@@ -52,10 +52,9 @@ TEST_F(AdsTest, InterstitialsStartAtTheSixthGamePlayed) {
         EXPECT_EQ(engine.suspended(), c.shows) << "the game waits beneath a shown ad";
         EXPECT_EQ(client->games_played, c.gamesPlayed);
         if (c.shows) watchToEnd();
-        settle();
+        ASSERT_EQ(rowsArrive("QuellixAds", rowsBefore + (c.shows ? 1 : 0)) - rowsBefore, c.shows ? 1u : 0u);
         EXPECT_EQ(ads.shownCount() - shownBefore, c.shows ? 1 : 0);
         const auto rows = formsFor("QuellixAds");
-        ASSERT_EQ(rows.size() - rowsBefore, c.shows ? 1u : 0u);
         if (c.shows) {
             EXPECT_NE(rows.back().at("SQL").find("'Interstitial','house'"), std::string::npos) << rows.back().at("SQL");
             EXPECT_EQ(rows.back().at("PROC"), "INSERT");
@@ -75,11 +74,10 @@ TEST_F(AdsTest, RewardedAdWatchedToTheEndPaysOnceAndSendsTwoRows) {
     frame();
     EXPECT_NE(ads.panel()->countdownText().find("Reward in"), std::string::npos);
     watchToEnd();
-    settle();
+    ASSERT_EQ(rowsArrive("QuellixAds", 2), 2u);
     EXPECT_EQ(rewards, std::vector<int>{1});
     EXPECT_FALSE(client->UseRewarded);
     const auto rows = formsFor("QuellixAds");
-    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("SQL").find("rewarded"), std::string::npos);
     EXPECT_NE(rows[0].at("SQL").find("'RewardedAd'"), std::string::npos);
     EXPECT_NE(rows[1].at("SQL").find("(device_id,build_name,device_name,type,provider,rewarded,send_time)"),
@@ -96,9 +94,8 @@ TEST_F(AdsTest, ClosingARewardedAdEarlyPaysNothing) {
     frame();
     EXPECT_FALSE(ads.showing());
     EXPECT_FALSE(engine.suspended());
-    settle();
+    EXPECT_EQ(rowsArrive("QuellixAds", 1), 1u);
     EXPECT_TRUE(rewards.empty());
-    EXPECT_EQ(formsFor("QuellixAds").size(), 1u);
 }
 
 TEST_F(AdsTest, AnInterstitialWhileARewardedAdRunsShowsNothing) {
@@ -107,9 +104,8 @@ TEST_F(AdsTest, AnInterstitialWhileARewardedAdRunsShowsNothing) {
     LevelShared::dBtn_Show_Ad.raise();
     EXPECT_EQ(ads.shownCount(), 1);
     watchToEnd();
-    settle();
+    EXPECT_EQ(rowsArrive("QuellixAds", 2), 2u) << "no interstitial row";
     EXPECT_EQ(rewards, std::vector<int>{1});
-    EXPECT_EQ(formsFor("QuellixAds").size(), 2u) << "no interstitial row";
 }
 
 TEST_F(AdsTest, ASceneLoadBeforeTheFinishPaysNothing) {

@@ -84,6 +84,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // Waits for n rows of a table to have arrived, then a little longer for any extra.
+    std::size_t rowsArrive(const std::string& table, std::size_t n) {
+        runUntil([&] { return formsFor(table).size() >= n; });
+        settle(0.15);
+        return formsFor(table).size();
+    }
     std::vector<RecordingServer::Form> formsFor(const std::string& table) const {
         std::vector<RecordingServer::Form> out;
         for (auto& f : server.forms())

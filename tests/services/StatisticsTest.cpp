@@ -78,7 +78,8 @@ TEST_F(Statistics, AKnownRowFillsTheStatisticsAndACopyOfTheStarterGoes) {
     EXPECT_TRUE(engine.log().contains("exist"));
     engine.scenes().load("Menu");
     frame();
-    settle();
+    ASSERT_TRUE(runUntil([&] { return !sqlOf("UPDATE").empty(); }));
+    settle(0.2);
     ASSERT_EQ(sqlOf("UPDATE").size(), 1u) << "one update per scene change";
     EXPECT_NE(sqlOf("UPDATE")[0].find("`curent_level`='12'"), std::string::npos);
 }

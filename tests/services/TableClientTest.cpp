@@ -105,9 +105,9 @@ TEST_F(TableClient, ASceneLoadBeforeTheAnswerRunsNoCallbackButThePostArrives) {
     frame();
     EXPECT_EQ(engine.findByName("_update"), nullptr);
     ASSERT_TRUE(runUntil([&] { return server.count() == 1; }));
-    settle(0.5);
+    EXPECT_TRUE(runUntil([&] { return web.running() == 0; })) << "the dropped post still runs to its end";
+    settle(0.1);
     EXPECT_EQ(updatesDone + updatesFailed, 0);
-    EXPECT_EQ(web.running(), 0u) << "the dropped post still ran to its end";
 }
 
 TEST_F(TableClient, TransportFailuresEndInTheFailCallback) {
