@@ -11,9 +11,9 @@ constexpr double kStall = 0.25;          // seconds: a frame this long tells not
 constexpr double kOver = 1.15;           // a frame over budget times this was too slow
 constexpr double kRoom = 0.6;            // a frame under budget times this had clear room
 constexpr double kAtBudget = 1.05;       // within this of budget: kept up (maybe synced)
-constexpr double kSettleUp = 1.0;        // seconds after a change before a step up with room
-constexpr double kFailedTry = 1.5;       // a step down this soon after a try fails the try
-constexpr double kLongestWait = 60.0;
+constexpr double kFailedTry = 6.0;       // a step down this soon after a sync try fails the try
+constexpr double kFailedGrow = 6.0;      // a step down this soon after growing with room undoes it
+constexpr double kLongestWait = 240.0;
 
 }  // namespace
 
@@ -45,14 +45,19 @@ float ResolutionGovernor::update(double frameSeconds, double budgetSeconds) {
     const int before = step_;
     if (slow * 3 >= kWindow * 2 && step_ + 1 < kStepCount) {
         if (lastWasTry_ && sinceChange_ < kFailedTry) tryAfter_ = std::min(tryAfter_ * 2.0, kLongestWait);
+        // Room that did not last (the load comes and goes): growing again waits twice as
+        // long each time, or the picture's sharpness keeps changing.
+        if (lastWasGrow_ && sinceChange_ < kFailedGrow) growAfter_ = std::min(growAfter_ * 2.0, kLongestWait);
         ++step_;
-        lastWasTry_ = false;
-    } else if (step_ > 0 && roomy == kWindow && sinceChange_ >= kSettleUp) {
+        lastWasTry_ = lastWasGrow_ = false;
+    } else if (step_ > 0 && roomy == kWindow && sinceChange_ >= growAfter_) {
         --step_;
         lastWasTry_ = false;
+        lastWasGrow_ = true;
     } else if (step_ > 0 && kept * 10 >= kWindow * 9 && sinceChange_ >= tryAfter_) {
         --step_;
         lastWasTry_ = true;
+        lastWasGrow_ = false;
     }
     if (step_ != before) {
         // The frames seen so far were drawn at the old size.

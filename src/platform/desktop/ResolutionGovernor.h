@@ -3,7 +3,9 @@
 // step smaller while frames keep running over their budget, a step larger again when
 // they have room. A display's sync hides the room (every frame takes the budget), so
 // after a while at a smaller size it tries the larger one again, and waits twice as long
-// before the next try each time the try fails.
+// before the next try each time the try fails. Growing because frames had room backs off
+// the same way when the room does not last, so a load that comes and goes settles on a
+// size instead of switching back and forth.
 //
 //   ResolutionGovernor governor;
 //   float scale = governor.update(lastFrameSeconds, 1.0 / 60.0);  // once a frame
@@ -43,6 +45,8 @@ private:
     double sinceChange_ = 0.0;
     double tryAfter_ = 4.0;     // seconds at a size before trying the next larger one
     bool lastWasTry_ = false;   // the last change was such a try
+    double growAfter_ = 1.0;    // seconds at a size before growing where there is room
+    bool lastWasGrow_ = false;  // the last change grew because there was room
 };
 
 }  // namespace quellix::platform

@@ -85,6 +85,30 @@ TEST(ResolutionGovernorTest, UnderADisplaysSyncItTriesTheLargerSizeLessOftenEach
     EXPECT_EQ(g.step(), 0);
 }
 
+// Software drawing whose load comes and goes (a few seconds of heavy effects, a few of a
+// quiet track): at the small size there is room, at the full size there is not. It must
+// settle, not switch every few seconds for as long as the level lasts.
+TEST(ResolutionGovernorTest, ALoadThatComesAndGoesSettlesInsteadOfHunting) {
+    ResolutionGovernor g;
+    double t = 0.0;
+    int changes = 0, lateChanges = 0;
+    int last = g.step();
+    while (t < 14 * 60.0) {
+        const bool heavy = static_cast<int>(t / 3.0) % 2 == 0;
+        const double s = g.scale();
+        const double f = (heavy ? 0.027 : 0.022) * s * s;  // the time grows with the pixels drawn
+        g.update(f, kBudget);
+        t += f;
+        if (g.step() != last) {
+            ++changes;
+            if (t > 4 * 60.0) ++lateChanges;
+            last = g.step();
+        }
+    }
+    EXPECT_LE(changes, 20);
+    EXPECT_LE(lateChanges, 6) << "once under way, a change is rare";
+}
+
 TEST(ResolutionGovernorTest, TheBudgetIsSixtyFramesOrWhatTheCapOrASyncedDisplayAllows) {
     struct Case {
         int cap;
