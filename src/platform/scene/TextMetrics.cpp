@@ -86,7 +86,10 @@ float TextMetrics::fittingSize(std::string_view s, float fontSize, bool bold, fl
     // Height as seen: every line's full height but the last one's, which ends at its ink
     // (the face's line gap below it is empty).
     auto fits = [&](float size) {
-        const auto lines = wrap(s, size, bold, wrapped ? boxWidth : 0.f);
+        // Wrapped lines are broken inside the same rounding room they are checked with;
+        // broken at the full width, a filled line never passes and a paragraph would
+        // always fall to the smallest size.
+        const auto lines = wrap(s, size, bold, wrapped ? boxWidth / kRoundingRoom : 0.f);
         float w = 0.f;
         for (const auto& l : lines) w = std::max(w, lineWidth(l, size, bold));
         const float h = lineHeight(size) * static_cast<float>(lines.size() - 1) + size;

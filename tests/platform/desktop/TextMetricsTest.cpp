@@ -44,6 +44,11 @@ TEST(TextMetricsTest, FittingShrinksOnlyWhatDoesNotFitAndWrapsBeforeShrinkingMuc
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0] + " " + lines[1], "Back to the map");
     EXPECT_EQ(TextMetrics::wrap("one\ntwo", 50.f, false, 0.f).size(), 2u);
+    // A paragraph that fills its lines keeps its size when the box has the height for them.
+    const std::string paragraph =
+        "The progress file /home/player/.local/share/quellix/progress.db cannot be read (it is not a database); it "
+        "is left as it is. Play without saving, or quit?";
+    EXPECT_FLOAT_EQ(TextMetrics::fittingSize(paragraph, 38.f, false, 900.f, 260.f, true), 38.f);
 }
 
 }  // namespace
