@@ -35,6 +35,9 @@ const char* usageText() {
            "  --windowed          open a window (default)\n"
            "  --fullscreen        open fullscreen\n"
            "  --size WxH          window size in pixels (default 1280x720)\n"
+           "  --vr                play in the headset; exit 2 when there is no OpenXR runtime or headset\n"
+           "  --desktop           play on the desktop even when a headset is there\n"
+           "  --standing          in the headset, play standing (room scale) instead of seated\n"
            "  --screenshot PATH   render --frames N frames, write the last one as PNG and exit\n"
            "  --levels            print the built-in level table, one text per line\n"
            "  --check-level PATH  check a level text with the table's rules (exit 0 pass, 1 fail, 3 not a level)\n"
@@ -132,6 +135,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--vr") {
+            o.vr = true;
+        } else if (a == "--desktop") {
+            o.desktop = true;
+        } else if (a == "--standing") {
+            o.standing = true;
         } else if (a == "--levels") {
             o.printLevels = true;
         } else if (a == "--check-level") {
@@ -148,6 +157,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (o.levelJson && !o.levelFile.empty()) r.error = "--level-json and --level-file cannot be used together";
     else if (o.autoplay && !o.inputScript.empty()) r.error = "--autoplay and --input-script cannot be used together";
     else if (o.windowed && o.fullscreen) r.error = "--windowed and --fullscreen cannot be used together";
+    else if (o.vr && o.desktop) r.error = "--vr and --desktop cannot be used together";
+    else if (o.vr && o.headless) r.error = "--vr needs the headset; it cannot be used with --headless";
     else if (!o.screenshot.empty() && o.headless) r.error = "--screenshot needs the window; it cannot be used with --headless";
     return r;
 }

@@ -30,6 +30,13 @@ struct Options {
     int width = 1280, height = 720;
     std::string screenshot;
 
+    // The headset: by default the game starts in one when a runtime and a headset are
+    // there; --vr insists on it, --desktop never tries.
+    bool vr = false, desktop = false;
+    bool standing = false;  // standing play (the runtime's STAGE space) instead of seated
+    bool headset = false;   // decided at start: this run is in the headset
+    std::string fallbackReason;  // why a run that could have used the headset is on the desktop
+
     // Tools for level designers.
     bool printLevels = false;
     std::string checkLevel;

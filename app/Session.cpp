@@ -56,6 +56,7 @@ bool Session::start() {
     engine_ = std::make_unique<platform::Engine>();
     platform::Engine& e = *engine_;
     e.log().setEcho(options_.log);
+    if (!options_.fallbackReason.empty()) e.log().write("Headset: not used, " + options_.fallbackReason + "; playing on the desktop");
     e.random().setSeed(options_.seed);
     e.log().write("Assets: reading the game's data from \"" + platform::assetDirectory().string() + "\"");
 
@@ -142,7 +143,8 @@ bool Session::start() {
     e.setServices(services_.get());
 
     // The pointer follows the controller's ray unless a person plays with the mouse.
-    GameSceneContent::headsetControl = options_.headless || options_.autoplay || !options_.inputScript.empty();
+    GameSceneContent::headsetControl =
+        options_.headless || options_.headset || options_.autoplay || !options_.inputScript.empty();
     MenuSceneContent::headsetControl = GameSceneContent::headsetControl;
     GameContent::registerAll(e);
 

@@ -12,6 +12,7 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/WindowOptions.h"
+#include "platform/xr/HeadsetBackend.h"
 
 namespace {
 
@@ -87,6 +88,47 @@ int runWindowed(const quellix::app::Options& o) {
     return code;
 }
 
+// The headset run. Returns false (and leaves `code` alone) when the session could not be
+// had and the caller may fall back to the desktop; `why` then says what was missing.
+bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::string& why) {
+    quellix::app::Options o = desktopOptions;
+    o.headset = true;
+    quellix::app::Session session(o);
+    if (!session.start()) {
+        if (o.report) std::cout << session.reportLine() << std::endl;
+        code = session.exitCode();
+        return true;
+    }
+    quellix::platform::HeadsetOptions h;
+    h.standing = o.standing;
+    h.controllerInput = !o.autoplay && o.inputScript.empty();
+    h.window.width = o.width;
+    h.window.height = o.height;
+    h.window.fullscreen = o.fullscreen;
+    h.window.keepFrames = !o.screenshot.empty();
+    quellix::platform::HeadsetBackend headset;
+    if (headset.open(h, session.engine(), session.engine().log()) != quellix::platform::HeadsetStatus::Ok) {
+        why = headset.failure();
+        return false;
+    }
+    const bool shooting = !o.screenshot.empty();
+    const long long frames = o.frames.value_or(shooting ? 60 : 0);
+    long long n = 0;
+    while (headset.pump()) {
+        ++n;
+        const bool going = session.afterFrame();
+        if (!going || (frames > 0 && n >= frames)) break;
+    }
+    code = session.exitCode();
+    if (shooting && !headset.screenshot(o.screenshot)) {
+        std::cerr << "quellix: the screenshot could not be written to \"" << o.screenshot << "\"\n";
+        code = 1;
+    }
+    headset.close();
+    if (o.report) std::cout << session.reportLine() << std::endl;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +164,18 @@ int main(int argc, char** argv) {
                      " run with --headless, or start it from a desktop session\n";
         return 2;
     }
-    return runWindowed(o);
+    if (o.desktop) return runWindowed(o);
+    // The headset when there is one; --vr insists on it, otherwise the desktop says why not.
+    std::string why;
+    if (quellix::platform::HeadsetBackend::probe(why) == quellix::platform::HeadsetStatus::Ok) {
+        int code = 0;
+        if (runHeadset(o, code, why)) return code;
+    }
+    if (o.vr) {
+        std::cerr << "quellix: --vr: " << why << "\n";
+        return 2;
+    }
+    quellix::app::Options desktop = o;
+    desktop.fallbackReason = why;
+    return runWindowed(desktop);
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
   libopenal-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libopenxr-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libopenxr-dev libx11-dev openxr-layer-corevalidation libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libssl-dev
   xvfb xauth libgl1-mesa-dri
   espeak-ng

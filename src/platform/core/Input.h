@@ -2,6 +2,7 @@
 // The input the game reads, filled once per frame (first step of the frame) by the
 // active input sources: the VR input service and the desktop devices. "Pressed" and
 // "released" hold for exactly the frame in which the change was seen.
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <string>
@@ -24,6 +25,32 @@ struct VrControllerState {
     Quat leftRotation{1.f, 0.f, 0.f, 0.f};
     Quat rightRotation{1.f, 0.f, 0.f, 0.f};
     std::string controllerType;  // empty when none is connected
+    // A controller tracked in position as well as rotation (6 degrees of freedom): then
+    // localPosition is where it really is; otherwise it is a fixed place beside the head.
+    bool tracksPosition = false;
+    Vec3 leftPosition{-0.25f, -0.3f, 0.3f}, rightPosition{0.25f, -0.3f, 0.3f};
+    bool leftConnected = false, rightConnected = false;
+    // The headset's session: focused while the player's input comes to us. focusLost
+    // holds for the one frame in which focus went (headset taken off, system menu).
+    bool sessionFocused = true;
+    bool focusLost = false;
+};
+
+// Vibration asked of the primary controller. The game asks with pulse(); the headset's
+// input source takes the request when it next polls (a stronger pulse asked in the same
+// frame wins). Without a headset nobody takes it and it is simply replaced.
+struct VrHaptics {
+    float amplitude = 0.f;  // 0..1
+    float seconds = 0.f;
+    long long asked = 0;    // pulses asked so far
+    void pulse(float amp, float duration) {
+        if (amp >= amplitude || seconds <= 0.f) {
+            amplitude = std::clamp(amp, 0.f, 1.f);
+            seconds = std::max(duration, 0.f);
+        }
+        ++asked;
+    }
+    void clear() { amplitude = seconds = 0.f; }
 };
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
@@ -54,6 +81,7 @@ struct DesktopState {
 
 struct Input {
     VrControllerState vr;
+    VrHaptics haptics;
     DesktopState desktop;
     // The window, or the headset's session, stopped having the player's focus this frame.
     bool focusLost = false;

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/FramePresenter.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/SdlWindow.h"
@@ -53,6 +54,10 @@ void RenderThread::stop() {
 void RenderThread::setRenderer(GlRenderer* renderer) {
     // Between frames, so never while the render thread uses the old one.
     run([this, renderer] { renderer_ = renderer; });
+}
+
+void RenderThread::setPresenter(FramePresenter* presenter) {
+    run([this, presenter] { presenter_ = presenter; });
 }
 
 void RenderThread::render(Engine& engine) {
@@ -122,7 +127,8 @@ void RenderThread::loop() {
 }
 
 void RenderThread::frame(Engine& engine, int width, int height, float scale) {
-    if (renderer_) {
+    const bool draw = presenter_ ? presenter_->beginFrame() : true;
+    if (renderer_ && draw) {
         // The last frame's figures, then this frame's scene, while the game's thread waits.
         renderer_->publishStats(engine.renderWorld());
         renderer_->setWindowSize(width, height);
@@ -134,7 +140,8 @@ void RenderThread::frame(Engine& engine, int width, int height, float scale) {
         ++scenesRead_;
     }
     done_.notify_all();
-    if (renderer_) renderer_->submit();
+    if (renderer_ && draw) renderer_->submit();
+    if (presenter_) presenter_->endFrame(draw);
     const auto swapBegin = std::chrono::steady_clock::now();
     window_.swap();
     lastSwapMs_.store(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapBegin).count(),

@@ -30,6 +30,7 @@
 namespace quellix::platform {
 
 class Engine;
+class FramePresenter;
 class GlRenderer;
 class Log;
 class SdlWindow;
@@ -50,6 +51,8 @@ public:
 
     // The renderer the frames go to (null: frames only swap). Set between frames.
     void setRenderer(GlRenderer* renderer);
+    // Frames also go to this presenter (null: the window alone). Set between frames.
+    void setPresenter(FramePresenter* presenter);
     // GlRenderer::sceneScale for the frames asked for from now on (the game's thread's).
     float sceneScale = 1.f;
     void render(Engine& engine) override;
@@ -71,6 +74,7 @@ private:
     SdlWindow& window_;
     Log& log_;
     GlRenderer* renderer_ = nullptr;
+    FramePresenter* presenter_ = nullptr;
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable work_;  // the render thread waits here for a frame or a task

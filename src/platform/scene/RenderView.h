@@ -20,6 +20,9 @@ struct RenderView {
     Color clearColor = Color::FromBytes(0x04, 0x06, 0x0f);
     bool sky = true;
     std::string targetTexture;  // set when the picture becomes a named texture
+    // 0..1: how far a dark ring closes in from the picture's edge (a headset's comfort
+    // vignette while the player's rig is moved for them).
+    float vignette = 0.f;
 };
 
 }  // namespace quellix::platform
