@@ -22,7 +22,7 @@ bool DesktopState::virtualPressed(const std::string& name) const {
 }
 
 void Input::beginFrame() {
-    vr.triggerPressed = vr.touchpadPressed = vr.backPressed = vr.focusLost = false;
+    vr.triggerPressed = vr.touchpadPressed = vr.backPressed = false;
     desktop.buttonPressed = {};
     desktop.buttonReleased = {};
     desktop.virtualButtonsPressed = {};

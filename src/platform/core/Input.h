@@ -30,10 +30,9 @@ struct VrControllerState {
     bool tracksPosition = false;
     Vec3 leftPosition{-0.25f, -0.3f, 0.3f}, rightPosition{0.25f, -0.3f, 0.3f};
     bool leftConnected = false, rightConnected = false;
-    // The headset's session: focused while the player's input comes to us. focusLost
-    // holds for the one frame in which focus went (headset taken off, system menu).
+    // The headset's session: focused while the player's input comes to us (losing it is
+    // told through Input::focusLost).
     bool sessionFocused = true;
-    bool focusLost = false;
 };
 
 // Vibration asked of the primary controller. The game asks with pulse(); the headset's

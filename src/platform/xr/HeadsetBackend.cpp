@@ -611,7 +611,7 @@ void HeadsetBackend::placeViews(Frame& f) {
         headValid_ = true;
     }
     if (input_) {
-        input_->sync(space_, t, fromSpace, clock_);
+        input_->sync(space_, t, fromSpace, static_cast<double>(t) * 1e-9);
         if (input_->takeRecenter()) {
             recenter();
             lastHead_ = compose(inverse(base_), poseFromXr(head.pose));

@@ -289,7 +289,7 @@ void HeadsetInput::poll(Input& input, double /*time*/) {
     }
     backFire_ = false;
     input.vr.sessionFocused = focused_;
-    if (focusLost_) input.vr.focusLost = true;
+    if (focusLost_) input.focusLost = true;
     focusLost_ = false;
     // The vibration the game asked for last frame goes to the hand that aims.
     VrHaptics& h = input.haptics;
