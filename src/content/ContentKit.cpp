@@ -50,4 +50,14 @@ AnimationClip ContentKit::fadeClip(float from, float to, float seconds, const Co
     return c;
 }
 
+GameObject* ContentKit::controllerModel(Engine& e, GameObject* parent) {
+    GameObject* model = e.createObject("ControllerModel", parent);
+    meshChild(e, "grip", model, "sphere", platform::Material::lit(Color(0.16f, 0.18f, 0.24f), 0.4f), Vec3(0.f, -0.01f, -0.03f),
+              Vec3(0.04f, 0.045f, 0.15f));
+    meshChild(e, "ring", model, "torus", platform::Material::unlit(Color(0.35f, 0.85f, 1.f)), Vec3(0.f, 0.f, 0.03f),
+              Vec3(0.07f, 0.07f, 0.07f));
+    meshChild(e, "tip", model, "sphere", platform::Material::unlit(Color(0.6f, 0.95f, 1.f)), Vec3(0.f, 0.f, 0.05f), Vec3(0.018f));
+    return model;
+}
+
 }  // namespace quellix

@@ -30,6 +30,10 @@ public:
     static GameObject* meshChild(Engine& e, const std::string& name, GameObject* parent, const std::string& mesh,
                                  platform::Material m, const Vec3& pos = Vec3(0.f), const Vec3& scale = Vec3(1.f));
 
+    // The visible hand controller: a dark grip with a lit ring and a glowing tip at its
+    // front (+z, the way it points), about 15 cm long, under `parent` (the player's rig).
+    static GameObject* controllerModel(Engine& e, GameObject* parent);
+
     // A root object that plays `clip` once as it is made and removes itself after five
     // seconds (longer than any one-shot clip of the game).
     static GameObject* oneShotSound(Engine& e, const std::string& name, const std::string& clip, float volume,

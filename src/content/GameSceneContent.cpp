@@ -204,6 +204,7 @@ void buildPointer(Engine& e, SceneParts& p) {
     pointer->transform().setLocalScale(0.02f);
     ctl->Pointer = pointer;
     ctl->cam = p.camObj->getComponent<Camera>();
+    ctl->joystick_obj = ContentKit::controllerModel(e, p.rig);
 }
 
 // The HUD 20 units ahead: shield, stars, jewelry, the moves button, the gun's color and

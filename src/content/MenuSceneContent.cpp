@@ -561,6 +561,7 @@ void buildRig(Engine& e, MenuParts& p) {
     ctl->rimg = pointer->getComponent<UIImage>();
     ctl->cam = p.cam;
     ctl->afect_color = false;  // the menu has no gun color
+    ctl->joystick_obj = ContentKit::controllerModel(e, p.player);
 }
 
 // The menu's music (started by the controller) and the black fade screen.

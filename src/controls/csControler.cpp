@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "input/csClick.h"
+#include "model/events.h"
+#include "platform/scene/LineRenderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -13,6 +15,46 @@ namespace quellix {
 
 void csControler::Awake() {
     if (Pointer && !rimg) rimg = Pointer->getComponentInChildren<platform::UIImage>();
+    restPosition_ = transform().localPosition();
+    if (laser && !beam) {
+        auto* line = gameObject().addComponent<platform::LineRenderer>();
+        line->texture = "glow";
+        line->startWidth = 0.012f;
+        line->endWidth = 0.006f;
+        line->points.assign(2, Vec3(0.f));
+        line->setEnabled(false);
+        beam = line;
+    }
+}
+
+void csControler::OnEnable() {
+    whileEnabled(events::dClick.connect<&csControler::onClick>(this));
+    whileEnabled(LevelShared::dSphereDestroyed.connect<&csControler::onSphereDestroyed>(this));
+}
+
+void csControler::onClick(GameObject*, platform::Color, const std::string&) {
+    if (HandSetup != 0) engine().input().haptics.pulse(clickPulse, 0.02f);
+}
+
+void csControler::onSphereDestroyed(GameObject*) {
+    if (HandSetup != 0) engine().input().haptics.pulse(destroyPulse, 0.08f);
+}
+
+void csControler::placeBeam(bool on) {
+    if (!beam) return;
+    beam->setEnabled(on);
+    if (!on) return;
+    // From the controller's tip to just short of the dot, bright at the hand and gone
+    // at the far end, so the dot itself stays the clear mark.
+    const Vec3 from = transform().position();
+    beam->points.resize(2);
+    beam->points[0] = from + transform().forward() * 0.06f;
+    beam->points[1] = Pointer ? Pointer->transform().position() : pointer_vec;
+    platform::Color c = afect_color ? csClick::Shoot_Color : platform::Color(0.6f, 0.95f, 1.f, 1.f);
+    c.a = 0.55f;
+    beam->startColor = c;
+    c.a = 0.f;
+    beam->endColor = c;
 }
 
 void csControler::Update() {
@@ -26,6 +68,7 @@ void csControler::LateUpdate() {
         isMissingController = true;
         if (joystick_obj) joystick_obj->setActive(false);
         if (Pointer) Pointer->setActive(false);
+        placeBeam(false);
         return;
     }
 
@@ -37,6 +80,10 @@ void csControler::LateUpdate() {
 
     platform::Transform& t = transform();
     t.setLocalRotation(HandSetup < 0 ? input.vr.leftRotation : input.vr.rightRotation);
+    // A controller tracked in space is where the player holds it; one that only turns
+    // stays at its place beside the head.
+    const bool tracked = input.vr.tracksPosition;
+    t.setLocalPosition(tracked ? (HandSetup < 0 ? input.vr.leftPosition : input.vr.rightPosition) : restPosition_);
 
     const Vec3 from = t.position();
     const Vec3 fwd = t.forward();
@@ -61,8 +108,10 @@ void csControler::LateUpdate() {
     if (joystick_obj) {
         platform::Transform& jt = joystick_obj->transform();
         jt.setRotation(t.rotation());
-        jt.setLocalPosition(Vec3(static_cast<float>(HandSetup) * 0.25f, -0.5f, 0.5f));
+        if (tracked) jt.setPosition(t.position());
+        else jt.setLocalPosition(Vec3(static_cast<float>(HandSetup) * 0.25f, -0.5f, 0.5f));
     }
+    placeBeam(laser);
 
     if (cam) {
         const Vec3 size(input.desktop.viewportSize, 0.f);

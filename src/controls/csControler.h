@@ -5,10 +5,19 @@
 // the gun's color. Without a connected controller both are hidden and
 // isMissingController tells the menu to show its notice.
 //
+// A controller tracked in position (6 degrees of freedom) carries this object and the
+// model with it, rotation and place; a rotation-only one keeps them at their fixed place
+// beside the head. A beam of light runs from the controller to the pointer, fading
+// along its length, in the gun's color. Every accepted click gives a short vibration,
+// spheres the shot destroys a stronger one.
+//
 // Timing: the hand is detected in Update; the pose, the ray and the pointer follow in
 // LateUpdate, after every other per-frame update (so the pointer input's ray of the next
 // frame starts from this frame's pose).
+#include <string>
+
 #include "model/LevelShared.h"
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
@@ -16,6 +25,7 @@
 
 namespace quellix::platform {
 class Camera;
+class LineRenderer;
 class UIImage;
 class UIText;
 }  // namespace quellix::platform
@@ -44,17 +54,27 @@ public:
     int HandSetup = 0;  // 1 right hand, -1 left hand, 0 no controller
     Handle<platform::UIText> info;
     static inline bool& isMissingController = LevelShared::isMissingController;
+    bool laser = true;                      // draw the beam
+    Handle<platform::LineRenderer> beam;    // made on Awake when laser is on
+    float clickPulse = 0.25f, destroyPulse = 0.8f;  // vibration strengths, 0..1
 
     // Distance from this object to the pointer in the last frame.
     float pointerDistance() const { return pointerDistance_; }
 
+    void onClick(GameObject* clicked, platform::Color color, const std::string& powerUp);
+    void onSphereDestroyed(GameObject* sphere);
+
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void LateUpdate() override;
 
 private:
+    void placeBeam(bool on);
+
     float pointerDistance_ = 9.5f;
+    Vec3 restPosition_{0.f};  // the fixed place beside the head, from the scene
 };
 
 }  // namespace quellix
