@@ -160,6 +160,35 @@ TEST_F(HeadsetTest, HeadPoseMovesTheCameraInsideTheRigButNeverRollsTheHorizon) {
     EXPECT_NEAR(cam.up().y, 1.f, 1e-4f);
 }
 
+TEST_F(HeadsetTest, RigMovedForThePlayerDarkensTheEdgeOfViewUntilItStops) {
+    GameObject *camObj = nullptr, *rig = nullptr;
+    freshEngine(&camObj, &rig);
+    Camera* cam = camObj->getComponent<Camera>();
+    cam->drawSky = false;
+    cam->clearColor = Color(0.8f, 0.8f, 0.8f, 1.f);
+    open(*engine);
+    rt().command("keep 1");
+    auto corner = [&] {
+        const unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        EXPECT_TRUE(rt().eye(0, px, w, h));
+        return px ? static_cast<int>(px[(4 * static_cast<std::size_t>(w) + 4) * 4]) : -1;
+    };
+    pump(6);
+    EXPECT_EQ(headset.vignette(), 0.f);
+    const int open = corner();
+    // The rig flies on at 3 units a second (as the menu's ship takes the player), then stops.
+    for (int i = 0; i < 40; ++i) {
+        rig->transform().translate(Vec3(0.f, 0.f, 3.f / 90.f));
+        pump(1);
+    }
+    EXPECT_GT(headset.vignette(), 0.9f);
+    EXPECT_LT(corner(), open / 3) << "the edge of the view stays bright while the rig moves";
+    pump(40);
+    EXPECT_EQ(headset.vignette(), 0.f);
+    EXPECT_EQ(corner(), open);
+}
+
 TEST_F(HeadsetTest, RecentersFollowTheHeldBackButtonAndTheRuntime) {
     GameObject *camObj = nullptr, *rig = nullptr;
     Engine& e = freshEngine(&camObj, &rig);

@@ -420,6 +420,31 @@ void main() {
 }
 )";
 
+// The comfort vignette: a dark ring closing in from the picture's edge as uAmount goes to
+// 1, soft on its inside, over everything (the UI too) so nothing moves at the edge of sight.
+const char* kVignetteVs = R"(#version 330 core
+out vec2 vPos;
+void main() {
+    // One triangle over the whole picture, from the vertex number alone.
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vPos = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kVignetteFs = R"(#version 330 core
+in vec2 vPos;
+out vec4 outColor;
+uniform float uAmount;
+void main() {
+    float r = length(vPos);
+    // Fully open at 0; at 1 the view is clear out to about half way and black past 0.95.
+    float inner = mix(1.45, 0.45, uAmount);
+    float a = smoothstep(inner, inner + 0.5, r) * min(uAmount * 1.5, 1.0);
+    outColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
 Vec3 linear(const Color& c) {
     return Vec3(std::pow(std::max(c.r, 0.f), 2.2f), std::pow(std::max(c.g, 0.f), 2.2f), std::pow(std::max(c.b, 0.f), 2.2f));
 }
@@ -470,6 +495,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &uiVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
 }
 
 bool GlRenderer::init(int msaa) {
@@ -481,6 +507,8 @@ bool GlRenderer::init(int msaa) {
     ok = spriteProgram_.build(log_, "particles", kSpriteVs, kSpriteFs) && ok;
     ok = lineProgram_.build(log_, "lines", kLineVs, kLineFs) && ok;
     ok = uiProgram_.build(log_, "ui", kUiVs, kUiFs) && ok;
+    ok = vignetteProgram_.build(log_, "vignette", kVignetteVs, kVignetteFs) && ok;
+    glGenVertexArrays(1, &emptyVao_);
     if (!ok) {
         log_.write("Renderer: the shaders did not build; nothing will be drawn");
         return false;
@@ -1053,6 +1081,7 @@ void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     draw(post.composite(viaFinal ? post.finalFramebuffer() : v.framebuffer, v.width, v.height));
     // The UI goes over the finished picture, in its own exact colors.
     drawUi(v);
+    if (v.vignette > 0.001f) drawVignette(v.vignette);
     if (!v.targetTexture.empty()) {
         textures_->setRenderTarget(v.targetTexture, post.presentToTexture());
     } else if (viaFinal) {
@@ -1102,6 +1131,20 @@ void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
         if (b.impostor && cull) glEnable(GL_CULL_FACE);
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawVignette(float amount) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    vignetteProgram_.use();
+    vignetteProgram_.set("uAmount", std::min(amount, 1.f));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    draw();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::drawUi(const RenderView& v) {

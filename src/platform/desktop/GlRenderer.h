@@ -115,6 +115,7 @@ private:
     void drawView(const RenderView& v, std::size_t index);
     void drawMeshes(const RenderView& v, int fromPass, int toPass);
     void drawUi(const RenderView& v);
+    void drawVignette(float amount);
     void draw(int n = 1) { drawCalls_ += n; }
 
     Log& log_;
@@ -132,7 +133,8 @@ private:
     // when first used.
     GlProgram* surfaceProgram(bool impostor, int mode, bool textured);
     std::unique_ptr<GlProgram> surfacePrograms_[2][2][2];
-    GlProgram spriteProgram_, lineProgram_, uiProgram_;
+    GlProgram spriteProgram_, lineProgram_, uiProgram_, vignetteProgram_;
+    unsigned emptyVao_ = 0;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
     unsigned lineVao_ = 0, lineVbo_ = 0;
