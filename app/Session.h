@@ -48,6 +48,7 @@ public:
     const Outcome& outcome() const { return outcome_; }
     std::string reportLine() const;
     platform::Engine& engine() { return *engine_; }
+    platform::Services& services() { return *services_; }
 
 private:
     void observe();

@@ -12,6 +12,7 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/WindowOptions.h"
+#include "platform/core/Services.h"
 #include "platform/xr/HeadsetBackend.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::str
         why = headset.failure();
         return false;
     }
+    session.services().headsetDisplay = &headset;
     const bool shooting = !o.screenshot.empty();
     const long long frames = o.frames.value_or(shooting ? 60 : 0);
     long long n = 0;
@@ -124,6 +126,7 @@ bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::str
         std::cerr << "quellix: the screenshot could not be written to \"" << o.screenshot << "\"\n";
         code = 1;
     }
+    session.services().headsetDisplay = nullptr;
     headset.close();
     if (o.report) std::cout << session.reportLine() << std::endl;
     return true;

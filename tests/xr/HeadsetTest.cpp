@@ -12,6 +12,9 @@
 
 #include "xr/HeadsetFixture.h"
 #include "controls/csControler.h"
+#include "controls/cs_VR_switch.h"
+#include "controls/mobile_fps_camera.h"
+#include "platform/core/Services.h"
 #include "level/LevelManager.h"
 #include "model/LevelShared.h"
 #include "platform/core/Engine.h"
@@ -347,6 +350,37 @@ TEST_F(HeadsetTest, SessionStatesStopExitAndLoss) {
         headset.close();
         EXPECT_EQ(rt().value("session"), 0.0);
     }
+}
+
+TEST_F(HeadsetTest, TheViewSwitchTurnsStereoOffAndOnAgain) {
+    GameObject* camObj = nullptr;
+    Engine& e = freshEngine(&camObj);
+    open(e);
+    Services services;
+    services.headsetDisplay = &headset;
+    e.setServices(&services);
+    pump(3);
+    auto* toolkitCam = camObj->addComponent<quellix::mobile_fps_camera>();
+    auto* sw = e.createObject("VR switch")->addComponent<quellix::cs_VR_switch>();
+    sw->_mobile_fps_camera = toolkitCam;
+    // Made, it turns stereo off: the headset gets frames without layers, the window the
+    // desktop's single view.
+    EXPECT_FALSE(headset.stereo());
+    pump(2);
+    const double layered = rt().value("frames_with_layers");
+    pump(4);
+    EXPECT_EQ(rt().value("frames_with_layers"), layered);
+    sw->StereoVR();
+    pump(3);
+    EXPECT_TRUE(headset.stereo());
+    EXPECT_GT(rt().value("frames_with_layers"), layered + 1);
+    // There is no device of the toolkit's name; the one there stays and says so.
+    EXPECT_TRUE(e.log().contains("no headset device \"cardboard\""));
+    sw->MonoVR();
+    pump(3);
+    EXPECT_FALSE(headset.stereo());
+    EXPECT_TRUE(toolkitCam->SingleVR);
+    e.setServices(nullptr);
 }
 
 // --- the real game ---------------------------------------------------------------------------

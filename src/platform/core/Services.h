@@ -10,6 +10,7 @@ class Clock;
 class ServiceConfig;
 class WebClient;
 class DeviceInfo;
+class HeadsetDisplay;
 class Preferences;
 
 struct Services {
@@ -20,6 +21,7 @@ struct Services {
     Clock* clock = nullptr;
     DeviceInfo* device = nullptr;
     Preferences* preferences = nullptr;
+    HeadsetDisplay* headsetDisplay = nullptr; // the headset's stereo switch, when in one
 };
 
 }  // namespace quellix::platform

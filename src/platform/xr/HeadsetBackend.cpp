@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -714,7 +715,12 @@ bool HeadsetBackend::beginFrame() {
         return false;
     }
     begun_ = true;
-    if (!current_.render) return false;
+    // Single view: the window's picture only; the frame still ends, without layers.
+    if (!current_.render || !stereo_) {
+        drawWindowOnly_ = !stereo_ && current_.render;
+        return drawWindowOnly_;
+    }
+    drawWindowOnly_ = false;
     for (Eye& e : eyes_) {
         XrSwapchainImageAcquireInfo ai{XR_TYPE_SWAPCHAIN_IMAGE_ACQUIRE_INFO};
         if (XR_FAILED(xrAcquireSwapchainImage(e.color, &ai, &e.index))) return false;
@@ -729,8 +735,22 @@ bool HeadsetBackend::beginFrame() {
     return true;
 }
 
+void HeadsetBackend::setStereo(bool on) {
+    if (on == stereo_) return;
+    stereo_ = on;
+    if (log_) log_->write(on ? "Headset: stereo rendering on" : "Headset: stereo rendering off (single view)");
+}
+
+bool HeadsetBackend::loadDevice(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "openxr" && session_ != XR_NULL_HANDLE) return true;
+    if (log_) log_->write("Headset: there is no headset device \"" + name + "\" here; the OpenXR one stays");
+    return false;
+}
+
 bool HeadsetBackend::provideViews(Engine&, std::vector<RenderView>& views) {
-    if (!begun_ || !current_.render) return false;
+    if (!begun_ || !current_.render || !stereo_) return false;
     for (std::size_t i = 0; i < 2; ++i) {
         const Eye& e = eyes_[i];
         if (!e.acquired) return false;
@@ -787,7 +807,11 @@ void HeadsetBackend::mirror() {
 }
 
 void HeadsetBackend::endFrame(bool drawn) {
-    if (drawn) mirror();
+    if (drawWindowOnly_) {
+        // The renderer drew the single view into the window itself.
+        drawWindowOnly_ = false;
+        drawn = false;
+    } else if (drawn) mirror();
     else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.f, 0.f, 0.f, 1.f);

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/HeadsetDisplay.h"
 #include "platform/desktop/FramePresenter.h"
 #include "platform/desktop/WindowOptions.h"
 #include "platform/scene/RenderView.h"
@@ -58,7 +59,7 @@ struct HeadsetOptions {
     float nearClip = 0.05f, farClip = 3000.f;
 };
 
-class HeadsetBackend : public FramePresenter {
+class HeadsetBackend : public FramePresenter, public HeadsetDisplay {
 public:
     HeadsetBackend();
     ~HeadsetBackend() override;
@@ -94,6 +95,13 @@ public:
     HeadsetInput* input() const { return input_.get(); }
     // Recenters on the head's present place and heading (what holding back does).
     void recenter();
+
+    // Stereo off: the scene is drawn as the window's single view and the headset gets
+    // frames without layers (it shows its own empty space). The only device there is the
+    // OpenXR runtime the backend opened ("openxr").
+    void setStereo(bool on) override;
+    bool stereo() const override { return stereo_; }
+    bool loadDevice(const std::string& name) override;
 
     bool beginFrame() override;
     void endFrame(bool drawn) override;
@@ -162,6 +170,8 @@ private:
     float vignette_ = 0.f;
     Frame next_, current_;       // next_: the game's thread's; current_: the render thread's
     bool begun_ = false;
+    bool stereo_ = true;
+    bool drawWindowOnly_ = false;  // render thread: this frame is the single window view
     long long submitted_ = 0, waited_ = 0;
     // The mirror's copy, kept for screenshots (the window's buffers are swapped away).
     unsigned mirrorFbo_ = 0, mirrorTex_ = 0;
