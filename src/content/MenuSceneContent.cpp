@@ -607,6 +607,10 @@ void buildTopRow(Engine& e, MenuParts& p) {
 
     p.tutorial = hudGroup(e, "Tutorial_grp", Vec3(-38.f, -22.f, 50.f), Vec2(520.f, 160.f));
     button(e, "Tutorial", p.tutorial, Vec2(0.f), Vec2(460.f, 120.f), "TUTORIAL", kCyan);
+
+    // A way out that a mouse can see (Escape and the back button ask the same question).
+    GameObject* quit = UiKit::panel(e, "Quit_grp", nullptr, Vec3(40.f, -23.f, 50.f), Vec2(280.f, 130.f), 0.02f);
+    button(e, "btn_Quit", quit, Vec2(0.f), Vec2(220.f, 90.f), "QUIT", kMagenta);
 }
 
 // The play button, the stars summary and the logo.

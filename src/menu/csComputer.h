@@ -36,13 +36,22 @@ public:
 
     // --- handlers ------------------------------------------------------------------------
     void Chapter(int chapter);
+    // Ends the chapter being spoken, voice and subtitle.
+    void stopSpeaking();
 
 protected:
     void OnEnable() override;
     void Update() override;
 
 private:
+    static std::vector<std::string> splitSentences(const std::string& text);
     bool speaking_ = false;
+    // The spoken chapter's subtitle, a sentence at a time, each shown for its share of
+    // the voice (by length), so an instruction is read when it is heard.
+    std::vector<std::string> sentences_;
+    double spokenAt_ = 0.0;
+    float voiceSeconds_ = 0.f;
+    std::size_t shown_ = 0;
 };
 
 }  // namespace quellix

@@ -5,6 +5,7 @@
 #include "menu/PlayerProgress.h"
 #include "menu/csBadge.h"
 #include "menu/csCluster.h"
+#include "menu/csComputer.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csMenuTimers.h"
 #include "model/events.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/UIText.h"
+#include "platform/core/Services.h"
+#include "platform/services/Preferences.h"
 #include "platform/services/SettingsStore.h"
 
 namespace quellix {
@@ -182,6 +185,8 @@ void csMainMenu_2::onHitObject(GameObject* hit) {
     } else if (name == "btn_QuitApp") {
         engine().log().write("Quit");
         quit_requested = true;
+    } else if (name == "btn_Quit") {
+        if (!QuitApp) openDialog(Dialog::QuitApp);
     } else if (name == "btn_QuitMenu") {
         closeDialog(Dialog::QuitApp);
     } else if (name == "btn_Cluster_Back") {
@@ -480,6 +485,12 @@ void csMainMenu_2::fadeFromBlack() {
     if (auto* s = BlackFadeScreen_obj->getComponent<platform::AudioSource>()) s->play();
 }
 
+bool csMainMenu_2::skipPressed() const {
+    const platform::Input& in = engine().input();
+    return in.vr.triggerPressed || in.vr.backPressed || in.desktop.backPressed || in.desktop.keyPressed(27) ||
+           in.desktop.keyPressed(' ') || in.desktop.buttonReleased[static_cast<std::size_t>(platform::MouseButton::Left)];
+}
+
 platform::Routine csMainMenu_2::crt_Intro_v2() {
     disable_click = true;
     fadeFromBlack();
@@ -487,7 +498,20 @@ platform::Routine csMainMenu_2::crt_Intro_v2() {
 
     if (BlackFadeScreen_obj) BlackFadeScreen_obj->setActive(false);
     LevelShared::dComputer_Chapter.raise(0);
-    co_await platform::wait(25.5f);
+    // Whoever has sat through it once on this machine may skip it (a click, Space,
+    // Escape or the trigger); the first time it plays in full.
+    platform::Preferences* prefs = engine().services() ? engine().services()->preferences : nullptr;
+    const bool skippable = prefs && prefs->getBool(kIntroSeen);
+    for (float waited = 0.f; waited < 25.5f;) {
+        co_await platform::next_frame();
+        waited += engine().time().deltaTime();
+        if (skippable && skipPressed()) {
+            engine().log().write("Intro skipped");
+            if (csComputer* narrator = engine().findComponent<csComputer>()) narrator->stopSpeaking();
+            break;
+        }
+    }
+    if (prefs && !prefs->getBool(kIntroSeen)) prefs->setBool(kIntroSeen, true);
 
     csBadge::dPlayLogo.raise();
     if (PlayBtn) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 // The menu scene's controller. At start it migrates old progress, reads the tutorial
 // flag, builds and checks the built-in level table, handles a first start, starts the
 // music and plays an arrival sequence: the intro at a first start, otherwise the return
@@ -178,11 +179,14 @@ private:
     platform::Routine crt_Dialog(Dialog d, bool open);
     platform::Routine crt_Claim();
     platform::Routine crt_Intro_v2();
+    bool skipPressed() const;
     platform::Routine crt_NewLevel();
     platform::Routine crt_StoreNotice(bool firstStart);
     bool handleStoreNotice(const std::string& name);
     void openStoreNotice(const std::string& text);
 
+    // Preferences key: the intro has been seen to its end on this machine.
+    static constexpr std::string_view kIntroSeen = "menu.intro_seen";
     LevelTable table_;
     bool arrived_ = false;
     bool noticeAnswered_ = false;

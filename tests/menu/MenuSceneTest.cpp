@@ -6,6 +6,7 @@
 #include "menu/LevelTable.h"
 #include "menu/csLevel_ui.h"
 #include "platform/physics/Collider.h"
+#include "platform/services/Preferences.h"
 #include "platform/scene/UIImage.h"
 #include "platform/scene/UIText.h"
 
@@ -30,16 +31,46 @@ TEST_F(MenuScene, FirstStartGivesStartingProgressAndPlaysTheIntro) {
     run(1.05f);
     EXPECT_TRUE(logged("Computer chapter: 0"));
     EXPECT_TRUE(shown(find("Subtitles"))) << "the introduction is spoken with its subtitle";
-    EXPECT_EQ(textOf(find("txtSubtitle")), "Computer: " + MenuSceneContent::narratorLines().at(0));
+    // A sentence at a time, as the voice speaks it: the call to press Play comes last.
+    EXPECT_EQ(textOf(find("txtSubtitle")), "Computer: Welcome aboard, pilot.");
     EXPECT_TRUE(menu()->disable_click);
     EXPECT_FALSE(shown(find("Play")));
+    run(19.5f);
+    EXPECT_EQ(textOf(find("txtSubtitle")), "Computer: When you are ready, press Play.");
+    input.pressBack();  // the first time, the intro is not skipped
+    run(1.f);
+    EXPECT_FALSE(shown(find("Play")));
 
-    run(25.5f);
+    run(5.f);
     EXPECT_FALSE(menu()->disable_click);
     EXPECT_TRUE(shown(find("Play")));
     EXPECT_TRUE(shown(find("Logo")));
     EXPECT_FALSE(shown(find("ClusterGroups"))) << "the map waits for the tutorial";
     EXPECT_EQ(store.getInt("jewelry_add"), 0);
+}
+
+// Once seen to its end on this machine (a preference, so starting the progress afresh
+// keeps it), the intro gives way to a click, Space, Escape or the trigger.
+TEST_F(MenuScene, AnIntroSeenBeforeCanBeSkipped) {
+    platform::Preferences prefs;
+    prefs.open(dir / "config", storeLog);
+    services.preferences = &prefs;
+    load();
+    run(27.f);
+    ASSERT_TRUE(shown(find("Play")));
+    EXPECT_TRUE(prefs.getBool("menu.intro_seen"));
+
+    store.setInt("very_first_start", 0);  // the progress started afresh
+    load();
+    run(3.f);
+    ASSERT_FALSE(shown(find("Play")));
+    input.pressTrigger();
+    run(0.1f);
+    EXPECT_TRUE(logged("Intro skipped"));
+    EXPECT_TRUE(shown(find("Play")));
+    EXPECT_FALSE(menu()->disable_click);
+    EXPECT_FALSE(shown(find("Subtitles"))) << "the narrator stops with it";
+    services.preferences = nullptr;
 }
 
 TEST_F(MenuScene, FirstPlayAfterTheIntroIsTheTutorialWithTheWarpNarration) {
@@ -229,6 +260,13 @@ TEST_F(MenuScene, BackClosesWhatIsOpenOneAtATime) {
     run(0.8f);
     EXPECT_FALSE(menu()->QuitApp);
     EXPECT_FALSE(shown(find("QuitApp")));
+    // The menu's own Quit button asks the same question.
+    press("btn_Quit");
+    run(0.8f);
+    EXPECT_TRUE(menu()->QuitApp);
+    input.pressBack();
+    run(0.8f);
+    EXPECT_FALSE(menu()->QuitApp);
 
     press("Cluster_1");
     run(3.f);
