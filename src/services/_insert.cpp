@@ -5,6 +5,7 @@
 #include "platform/core/Services.h"
 #include "services/_events.h"
 #include "services/_server.h"
+#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -21,7 +22,9 @@ _insert* _insert::insert(platform::Engine& e, const std::string& table, const Ro
             r->value_items += ',';
         }
         r->insert_items += row[0];
+        QX_BOGUS_RESTRICT_BEGIN
         r->value_items += "'" + _data::quote(row[1]) + "'";
+        QX_BOGUS_RESTRICT_END
     }
     r->sql = "INSERT INTO `" + table + "`(" + r->insert_items + ") VALUES (" + r->value_items + ")";
     r->path = _server::server_php;
@@ -37,7 +40,9 @@ std::string _insert::statement(const std::string& table, const RowValues& items)
             vals += ',';
         }
         cols += row[0];
+        QX_BOGUS_RESTRICT_BEGIN
         vals += "'" + _data::quote(row[1]) + "'";
+        QX_BOGUS_RESTRICT_END
     }
     return "INSERT INTO `" + table + "`(" + cols + ") VALUES (" + vals + ")";
 }
