@@ -111,10 +111,14 @@ void curve_path::FeedTrack() {
     engine().log().write("GenTrack()");
     isClear = false;
     isFinish = false;
+    // New spheres start where their track stands, not at the world's origin: every track
+    // of a level feeding spheres there would stack them all on one point, and each new
+    // collider would have to be checked against every sphere already made.
+    const Vec3 home = transform().position();
     if (!ColorSequence.empty()) {
         int a = 1;
         for (int id : ColorSequence) {
-            csSphere* s = makeSphere(Vec3(0.f));
+            csSphere* s = makeSphere(home);
             if (!s) continue;
             s->SelectColor(id);
             s->Disapear();
@@ -126,7 +130,7 @@ void curve_path::FeedTrack() {
         }
     } else {
         for (int i = 0; i < capacity; ++i) {
-            csSphere* s = makeSphere(Vec3(0.f));
+            csSphere* s = makeSphere(home);
             if (!s) continue;
             s->PickColor(ColorRange);
             s->Disapear();
