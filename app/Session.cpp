@@ -194,6 +194,12 @@ void Session::observe() {
     else if (LevelShared::levelType() == LevelType::MeteorBelt && LevelShared::MeteorBeltComplete) outcome_.result = "win";
 }
 
+void Session::sayRefusal() {
+    if (refusalSaid_ || LevelManager::refusal.empty()) return;
+    refusalSaid_ = true;
+    std::cerr << "quellix: the level text cannot be played: " << LevelManager::refusal << "\n";
+}
+
 bool Session::frame(float dt) {
     engine_->runFrame(dt);
     return afterFrame();
@@ -209,13 +215,17 @@ bool Session::afterFrame() {
     }
     outcome_.gameSeconds = e.time().time();
     observe();
-    if (exitCode_ == 3) return false;
+    if (exitCode_ == 3) {
+        sayRefusal();
+        return false;
+    }
     if (csMainMenu_2::quit_requested) return false;
     if (options_.frames && outcome_.frames >= *options_.frames) return false;
     if (options_.maxSeconds && outcome_.gameSeconds >= *options_.maxSeconds) return false;
     // A level text the level refused sends the run to the menu within the first frame,
     // before the level was ever seen running.
     if (playingLevel_ && !levelSeen_ && e.scenes().activeName() != "GameScene") {
+        sayRefusal();
         outcome_.result = "error";
         exitCode_ = 3;
         return false;

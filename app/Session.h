@@ -52,6 +52,8 @@ public:
 
 private:
     void observe();
+    // Tells on stderr, once, why the level text was refused.
+    void sayRefusal();
 
     Options options_;
     std::unique_ptr<platform::Engine> engine_;
@@ -70,6 +72,7 @@ private:
     bool waitSaid_ = false;
     int failuresSaid_ = 0;
     int exitCode_ = 0;
+    bool refusalSaid_ = false;
 };
 
 }  // namespace quellix::app

@@ -17,6 +17,7 @@
 #include "model/GameSettings.h"
 #include "model/_Color.h"
 #include "model/Level.h"
+#include "model/MineLayout.h"
 #include "model/LevelRules.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
@@ -123,11 +124,22 @@ void LevelManager::LoadLevel_v2() {
     if (Level* old = gameObject().getComponent<Level>()) engine().destroy(old);
     Level* level = gameObject().addComponent<Level>();
     _Level = level;
-    if (!level->read(lvl_json, log)) {
-        // A text the level cannot be built from takes no power and goes back to the menu.
+    // A text the level cannot be built from, or a level that could never end, takes no
+    // power and goes back to the menu.
+    refusal.clear();
+    auto refuse = [&](const std::string& why) {
         levelLoaded_ = false;
+        refusal = why;
+        if (!why.empty()) log.write("Level text refused: " + why);
         log.write("Level text refused; returning to the menu");
         engine().scenes().load(0);
+    };
+    if (!level->read(lvl_json, log)) {
+        refuse({});
+        return;
+    }
+    if (const std::string why = unplayableHere(*level); !why.empty()) {
+        refuse(why);
         return;
     }
 
@@ -175,6 +187,22 @@ void LevelManager::LoadLevel_v2() {
     if (level->type() == LevelType::Track || level->type() == LevelType::Shooting) play(_Player, "player_arive");
     startRoutine(crt_FadeOutScreen());
     startRoutine(crt_ComputerIntro());
+}
+
+std::string LevelManager::unplayableHere(const Level& level) {
+    if (std::string why = LevelRules::unplayable(level); !why.empty()) return why;
+    // What the rules take on trust, against the content this game has registered.
+    const auto& templates = engine().templates();
+    if (level.type() == LevelType::Track && LevelRules::pathTemplate(templates, level.Path_ID).empty())
+        return "Path_ID " + std::to_string(level.Path_ID) + " names no track of this game";
+    if (level.type() == LevelType::Mine) {
+        MineLayout::Mine first;
+        std::string error;
+        if (MineLayout::parse(level.MineLevel.substr(0, level.MineLevel.find('#')), first, error) &&
+            !templates.has("mines/Mine_" + first.model))
+            return "MineLevel's first mine names no mine model \"" + first.model + "\" of this game";
+    }
+    return {};
 }
 
 void LevelManager::makeWarp() {

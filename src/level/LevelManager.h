@@ -103,6 +103,9 @@ public:
     static void Freeze();
     // Whether the level text could be read; false leaves the scene for the menu.
     bool levelLoaded() const { return levelLoaded_; }
+    // Why the last level text was refused, when it was and a reason is known; it outlives
+    // the level scene, which goes back to the menu at once. Emptied at every level load.
+    static inline std::string refusal;
 
     // --- handlers -----------------------------------------------------------------------
     void onClick(GameObject* clicked, platform::Color color, const std::string& powerupOn);
@@ -168,6 +171,8 @@ private:
     void showMissionCompleteStars();
     void showMissionResult();
     void makeWarp();
+    // Why this level cannot be played in this game (rules and registered content); empty if it can.
+    std::string unplayableHere(const Level& level);
     void leaveForMenu();
     int jewelry() const;
 

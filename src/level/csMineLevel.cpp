@@ -1,7 +1,5 @@
 #include "level/csMineLevel.h"
 
-#include <charconv>
-
 #include "level/LevelManager.h"
 #include "level/csPlayer.h"
 #include "model/Level.h"
@@ -16,82 +14,16 @@ using platform::Vec3;
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find(sep, from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) return parts;
-        from = at + 1;
-    }
-}
-
-bool toInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    const auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
 // The guided order of the tutorial, by mine: the spheres (list indices) to click.
 const std::vector<std::vector<int>> kTutorialOrder = {{2}, {1, 2}, {4, 3, 5}};
 
 }  // namespace
 
-bool csMineLevel::parseMine(const std::string& description, MineSpec& out, std::string& error) {
-    const std::size_t at = description.find('@');
-    if (at == std::string::npos) {
-        error = "no \"@\" between the mine model and its colors";
-        return false;
-    }
-    MineSpec layout;
-    layout.model = description.substr(0, at);
-    layout.colors = description.substr(at + 1);
-    const std::vector<std::string> entries = split(layout.colors, ',');
-    int first = 0;
-    if (!toInt(entries[0], first)) {
-        error = "\"" + entries[0] + "\" is not a whole number";
-        return false;
-    }
-    if (first == 0) {
-        if (entries.size() < 2) {
-            error = "a random mine (\"0\") needs its sphere count";
-            return false;
-        }
-        if (!toInt(entries[1], layout.count)) {
-            error = "the sphere count \"" + entries[1] + "\" is not a whole number";
-            return false;
-        }
-        if (layout.count < 1) {
-            error = "the sphere count " + entries[1] + " leaves the mine without spheres";
-            return false;
-        }
-        layout.random = true;
-    } else {
-        for (const std::string& e : entries) {
-            int id = 0;
-            if (!toInt(e, id)) {
-                error = "\"" + e + "\" is not a whole number";
-                return false;
-            }
-            // A sphere of no palette color could never be matched: the mine would never clear.
-            if (id < 1 || id > 6) {
-                error = "color id " + e + " is not one of 1 to 6";
-                return false;
-            }
-            layout.ids.push_back(id);
-        }
-    }
-    out = std::move(layout);
-    return true;
-}
-
 void csMineLevel::Awake() {
     auto& log = engine().log();
     const Level* level = LevelShared::currentLevel();
     const std::string layout = level ? level->MineLevel : std::string();
-    mine_paths = split(layout, '#');
+    mine_paths = MineLayout::split(layout);
     path_count = static_cast<int>(mine_paths.size());
     // A fresh guided order for a fresh level (a retried tutorial starts from its first sphere).
     csSphere::ClickOrder.clear();

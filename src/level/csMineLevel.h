@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/MineLayout.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
@@ -40,17 +41,12 @@ public:
     // Seconds between a mine's clearing and the ship's departure for the next.
     static constexpr float kNextMineDelay = 2.125f;
 
-    // One mine description read: its model and either its color ids or a random count.
-    struct MineSpec {
-        std::string model;
-        std::string colors;
-        bool random = false;
-        int count = 0;
-        std::vector<int> ids;
-    };
+    using MineSpec = MineLayout::Mine;
     // False with a plain reason when the description is malformed. Sizes are checked
     // against the mine's track when it is made.
-    static bool parseMine(const std::string& description, MineSpec& out, std::string& error);
+    static bool parseMine(const std::string& description, MineSpec& out, std::string& error) {
+        return MineLayout::parse(description, out, error);
+    }
 
     void MineDestroyed(GameObject* mine);
 

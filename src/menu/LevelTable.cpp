@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "model/Level.h"
+#include "model/MineLayout.h"
 #include "model/LevelRules.h"
 #include "platform/core/Log.h"
 
@@ -278,8 +279,9 @@ void LevelTable::print(std::ostream& out) {
 LevelTable::TextCheck LevelTable::checkText(std::string_view text, platform::Log& log, int index) {
     Level level;
     if (!level.read(text, log)) return TextCheck::NotLevelText;
-    if (level.type() == LevelType::None) {
-        log.writeParts("Not a level text: Level_type ", level.Level_type, " is none of 1, 2, 3, 4");
+    // What the level scene refuses to play is no level text here either.
+    if (const std::string why = LevelRules::unplayable(level); !why.empty()) {
+        log.writeParts("Not a level text: ", why);
         return TextCheck::NotLevelText;
     }
     return checkEntry(level, index, log) ? TextCheck::Pass : TextCheck::Fail;
@@ -328,6 +330,13 @@ bool LevelTable::checkEntry(const Level& l, int index, platform::Log& log) {
             }
             const std::string_view sequence = path.substr(path.find('@') + 1);
             if (partCount(sequence, ',') < 2) report("Path_sequence error! ");
+            // A mine the level scene could not make stops the making there.
+            MineLayout::Mine mine;
+            std::string error;
+            int model = 0;
+            if (!MineLayout::parse(path, mine, error) || !LevelRules::mineModel(mine.model, model) ||
+                mine.spheres() > LevelRules::kMineSpheres)
+                report("Paths_data error! ");
         });
     }
 

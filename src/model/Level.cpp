@@ -1,6 +1,9 @@
 #include "model/Level.h"
 
 #include "model/LevelRules.h"
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/JsonRecord.h"
 
 namespace quellix {
@@ -66,14 +69,25 @@ const platform::JsonFields<Level>& levelFields() {
 
 LevelType Level::type() const { return LevelRules::typeOf(Level_type); }
 
+namespace {
+
+// A text may carry any 32-bit counts; the level refuses the absurd ones, but the record
+// must still be derived without overflowing on the way there.
+int saturated(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void Level::process() {
-    requested_balls = Gate_All != 0 ? Gate_All
-                                    : Gate_Red + Gate_Yellow + Gate_Blue + Gate_Violet + Gate_Orange + Gate_Green;
-    if (use_Rocket) requested_balls += Rocket_Amount;
-    const int s = requested_balls * 10;
+    const long long balls =
+        Gate_All != 0 ? Gate_All
+                      : static_cast<long long>(Gate_Red) + Gate_Yellow + Gate_Blue + Gate_Violet + Gate_Orange + Gate_Green;
+    requested_balls = saturated(balls + (use_Rocket ? Rocket_Amount : 0));
+    const int s = saturated(static_cast<long long>(requested_balls) * 10);
     one_star_score = s;
-    two_star_score = static_cast<int>(static_cast<float>(s) * 1.5f);
-    three_star_score = s * 2;
+    two_star_score = saturated(static_cast<long long>(static_cast<double>(static_cast<float>(s) * 1.5f)));
+    three_star_score = saturated(static_cast<long long>(s) * 2);
 }
 
 bool Level::read(std::string_view json, platform::Log& log) {

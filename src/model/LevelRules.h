@@ -12,6 +12,8 @@ class TemplateRegistry;
 
 namespace quellix {
 
+class Level;
+
 class LevelRules {
 public:
     // A closed range of whole numbers.
@@ -30,6 +32,26 @@ public:
     // Planet names a level may carry, in the order the checks list them.
     static constexpr std::string_view kPlanets[] = {"jupiter", "mars",   "mercury", "moon", "neptun",
                                                     "saturn",  "sun",    "uranus",  "venus"};
+
+    // Mine models the game ships (mines/Mine_1 … Mine_9) and the spheres each one's
+    // track holds; the content tests hold both to the registered templates.
+    static constexpr Range kMineModels{1, 9};
+    static constexpr int kMineSpheres = 28;
+    // The mines stand 75 units apart in a row ahead of the start: past 40 the first is
+    // beyond the camera's 3000-unit view, and the level could not be shown.
+    static constexpr int kMaxMines = 40;
+    // Moves, and each count a goal may ask for. Far above any real level, and small
+    // enough that the star thresholds (twenty times the goal's size) stay exact.
+    static constexpr Range kMoves{0, 1000};
+    static constexpr Range kGoalCount{0, 1000};
+
+    // Why a level with this definition cannot be played, naming the key; empty when it
+    // can. The level scene refuses such a text as it refuses an unreadable one, and the
+    // level check reports it as no level text. What needs the registered templates (a
+    // track or mine model that the content lacks) the level scene checks as well.
+    static std::string unplayable(const Level& level);
+    // Whether a mine description's model text names a shipped mine model, and which.
+    static bool mineModel(std::string_view model, int& number);
 
     // The kind a "Level_type" number names; None for a number outside kLevelTypes.
     static LevelType typeOf(int levelType);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "content/LevelTypeContent.h"
 #include "content/TrackContent.h"
 #include "content/TrackShape.h"
 #include "effects/csShock.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
 #include "support/ChainScene.h"
+#include "track/curve_path.h"
 
 using namespace quellix;
 using namespace quellix::testing;
@@ -194,6 +196,19 @@ TEST(TrackShapeData, UnreadableShapeFileIsALogLineAndNoTemplate) {
 
 // The level checks take the track ids from a constant; it must name exactly the shapes
 // the game registers, or a checked level could ask for a track that is not there.
+// Likewise the mine models and how many spheres a mine holds.
+TEST(ChainContent, MineModelsTheChecksAllowAreTheRegisteredMines) {
+    platform::Engine engine;
+    LevelTypeContent::registerAll(engine);
+    for (int n = LevelRules::kMineModels.lo; n <= LevelRules::kMineModels.hi; ++n) {
+        platform::GameObject* mine = engine.instantiate("mines/Mine_" + std::to_string(n));
+        ASSERT_NE(mine, nullptr) << n;
+        EXPECT_EQ(mine->getComponent<curve_path>()->capacity, LevelRules::kMineSpheres) << n;
+    }
+    for (int n : {LevelRules::kMineModels.lo - 1, LevelRules::kMineModels.hi + 1})
+        EXPECT_FALSE(engine.templates().has("mines/Mine_" + std::to_string(n))) << n;
+}
+
 TEST(ChainContent, TrackIdsTheChecksAllowAreTheRegisteredShapes) {
     platform::Engine engine;
     TrackContent::registerAll(engine);

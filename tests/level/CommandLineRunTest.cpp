@@ -64,6 +64,34 @@ TEST(CommandLineRunTest, BadInputIsReportedWithItsExitCode) {
     }
 }
 
+TEST(CommandLineRunTest, UnplayableLevelTextsAreRefusedByTheRunAndByTheCheck) {
+    quellix::testing::TempDir dir;
+    const std::string data = " --data-dir '" + dir.path().string() + "'";
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {R"({"Level_type":99,"Level_Number":1})", "Level_type 99"},
+        {R"({"Level_type":3,"Level_Number":1,"Amo":15,"planet":"mars","MineLevel":"3@9,9,9#3@0,9#6@7,7,7"})",
+         "color id 9"},
+        {R"({"Level_type":3,"Level_Number":1,"Amo":15,"planet":"mars","MineLevel":"77@1,2#88@0,5#99@0,4"})",
+         "no mine model"},
+        {R"({"Level_type":1,"Level_Number":1,"Path_ID":8})", "Path_ID 8"},
+        {R"({"Level_type":1,"Level_Number":1,"Path_ID":2,"use_Gate":true,"Gate_All":214748365})", "Gate_All"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run("--headless --report --max-seconds 60 --level-json '" + c.text + "'" + data);
+        EXPECT_EQ(r.exitCode, 3) << c.text << "\n" << r.out;
+        EXPECT_NE(r.out.find("\"result\":\"error\""), std::string::npos) << c.text << "\n" << r.out;
+        EXPECT_NE(r.out.find("\"levels_completed\":0"), std::string::npos) << c.text << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.text << "\n" << r.out;
+        const std::string file = (dir / "level.json").string();
+        std::ofstream(file) << c.text;
+        const Outcome check = run("--check-level '" + file + "'");
+        EXPECT_EQ(check.exitCode, 3) << c.text << "\n" << check.out;
+        EXPECT_NE(check.out.find(c.says), std::string::npos) << c.text << "\n" << check.out;
+    }
+}
+
 TEST(CommandLineRunTest, HeadlessFramesRunAndExitCleanly) {
     quellix::testing::TempDir dir;
     const Outcome r = run("--headless --frames 30 --report --data-dir '" + dir.path().string() + "'");

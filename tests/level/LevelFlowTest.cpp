@@ -4,6 +4,7 @@
 
 #include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "level/csMineLevel.h"
 #include "level/csPowerup_manager.h"
 #include "menu/LevelTable.h"
 #include "model/GameSettings.h"
@@ -294,16 +295,44 @@ TEST(LevelFlowTest, DamageEmptiesTheShieldWithoutGoingNegative) {
     EXPECT_TRUE(LevelShared::Fast_Forward);  // the defence falls and the chain runs out
 }
 
-TEST(LevelFlowTest, AnUnreadableLevelTakesNoPowerAndReturnsToTheMenu) {
-    for (const char* text : {"", "{\"Level_type\":"}) {
+TEST(LevelFlowTest, AnUnreadableOrUnplayableLevelTakesNoPowerAndReturnsToTheMenu) {
+    std::string manyMines;
+    for (int i = 0; i < 41; ++i) manyMines += (i ? "#" : "") + std::string("3@0,3");
+    const struct {
+        std::string text, why;
+    } cases[] = {
+        {"", ""},
+        {"{\"Level_type\":", ""},
+        {R"({"Level_type":99,"Level_Number":1})", "Level_type 99"},
+        {R"({"Level_type":1,"Level_Number":1,"Path_ID":8})", "Path_ID 8"},
+        {R"({"Level_type":1,"Level_Number":1,"Path_ID":2,"use_Gate":true,"Gate_All":2000000000})", "Gate_All"},
+        {R"({"Level_type":1,"Level_Number":1,"Path_ID":2,"use_Rocket":true,"Rocket_Amount":-5})", "Rocket_Amount"},
+        {R"({"Level_type":2,"Level_Number":1,"Amo":-1})", "Amo -1"},
+        {R"({"Level_type":2,"Level_Number":1,"Color_Range":7})", "Color_Range 7"},
+        {R"({"Level_type":3,"Amo":15,"MineLevel":"3@9,9,9#3@0,9#6@7,7,7"})", "color id 9"},
+        {R"({"Level_type":3,"Amo":15,"MineLevel":"77@1,2#88@0,5#99@0,4"})", "mine model \"77\""},
+        {R"({"Level_type":3,"Amo":15,"MineLevel":"3@0,29"})", "29 spheres"},
+        {R"({"Level_type":3,"Amo":15,"MineLevel":")" + manyMines + R"("})", "41 mines"},
+    };
+    for (const auto& c : cases) {
         LevelShared::infinite_power = false;
-        LevelScene s(text, false);
+        LevelScene s(c.text, false, false, {{"very_first_start", 1}, {"power", 3}});
         s.run(0.1f);
-        EXPECT_EQ(s.activeScene(), "Menu") << text;
-        EXPECT_EQ(s.store().getInt("games_played"), 0) << text;
-        EXPECT_TRUE(s.engine().log().contains("Level text refused")) << text;
+        EXPECT_EQ(s.activeScene(), "Menu") << c.text;
+        EXPECT_EQ(s.store().getInt("games_played"), 0) << c.text;
+        EXPECT_EQ(s.store().getInt("power"), 3) << c.text;
+        EXPECT_TRUE(s.engine().log().contains("Level text refused")) << c.text;
+        EXPECT_TRUE(s.engine().log().contains(c.why)) << c.text << " should say " << c.why;
         LevelShared::infinite_power = true;
     }
+}
+
+TEST(LevelFlowTest, AMineLayoutBrokenAfterItsFirstMineIsPlayedWithTheMinesBeforeTheBreak) {
+    LevelScene s(R"({"Level_type":3,"Amo":15,"MineLevel":"3@1,2,3#77@1,2"})", false);
+    s.run(0.1f);
+    EXPECT_EQ(s.activeScene(), "GameScene");
+    ASSERT_NE(LevelManager::_MineLevel.get(), nullptr);
+    EXPECT_EQ(LevelManager::_MineLevel->Mine_list.size(), 1u);
 }
 
 TEST(LevelFlowTest, ALoadedChainChargeOutlivesALevelStartAndThePickupNameDoesNot) {

@@ -64,6 +64,13 @@ TEST(MineLevel, LayoutTextBuildsItsMinesAndStopsAtABrokenOne) {
     };
     for (const Case& c : cases) {
         LevelScene s(mineLevel(c.layout, 15, 4), false);
+        if (c.mines.empty()) {
+            // Without a first mine there is nothing to play: the level is refused.
+            s.run(0.05f);
+            EXPECT_EQ(s.activeScene(), "Menu") << c.layout;
+            EXPECT_TRUE(s.engine().log().contains("Level text refused: MineLevel's first mine")) << c.layout;
+            continue;
+        }
         const csMineLevel* m = LevelManager::_MineLevel.get();
         ASSERT_NE(m, nullptr) << c.layout;
         EXPECT_TRUE(LevelShared::start_level) << "a mine level plays at once";

@@ -295,13 +295,14 @@ struct BadEntry {
     const char* name;
     const char* text;
     std::vector<std::string> findings;  // without the index
+    bool unplayable = false;             // the level scene refuses it too
 };
 
 const BadEntry kBadEntries[] = {
-    {"track beyond 7", R"({"Level_type":1,"Path_ID":8,"use_Gate":true,"Gate_All":45,"planet":"mars"})", {"Path_ID error! "}},
-    {"track 0", R"({"Level_type":1,"Path_ID":0,"use_Gate":true,"Gate_All":45,"planet":"mars"})", {"Path_ID error! "}},
+    {"track beyond 7", R"({"Level_type":1,"Path_ID":8,"use_Gate":true,"Gate_All":45,"planet":"mars"})", {"Path_ID error! "}, true},
+    {"track 0", R"({"Level_type":1,"Path_ID":0,"use_Gate":true,"Gate_All":45,"planet":"mars"})", {"Path_ID error! "}, true},
     {"two colors", R"({"Level_type":2,"Color_Range":2,"planet":"mars"})", {"Color_Range error! "}},
-    {"seven colors", R"({"Level_type":3,"Color_Range":7,"MineLevel":"1@0,5#2@0,5#3@0,5","planet":"sun"})", {"Color_Range error! "}},
+    {"seven colors", R"({"Level_type":3,"Color_Range":7,"MineLevel":"1@0,5#2@0,5#3@0,5","planet":"sun"})", {"Color_Range error! "}, true},
     {"ring A too close", R"({"Level_type":1,"Path_ID":3,"RingA_Place":9,"RingA_clr":1,"planet":"moon"})", {"RingA_Place error! "}},
     {"rings B to E too far", R"({"Level_type":1,"Path_ID":3,"RingB_Place":16,"RingB_clr":1,"RingC_Place":16,"RingC_clr":2,"RingD_Place":40,"RingD_clr":3,"RingE_Place":99,"RingE_clr":4,"planet":"moon"})",
      {"RingB_Place error! ", "RingC_Place error! ", "RingD_Place error! ", "RingE_Place error! "}},
@@ -311,16 +312,16 @@ const BadEntry kBadEntries[] = {
     {"rocket not used", R"({"Level_type":1,"Path_ID":3,"Rocket_Amount":15,"planet":"moon"})", {"Target error! "}},
     {"the record's default layout", R"({"Level_type":3,"planet":"mars"})", {"Path_count error! "}},
     {"eight paths", R"({"Level_type":3,"MineLevel":"1@0,5#1@0,5#1@0,5#1@0,5#1@0,5#1@0,5#1@0,5#1@0,5","planet":"mars"})", {"Path_count error! "}},
-    {"a path without @", R"({"Level_type":3,"MineLevel":"3#2@0,7#4@0,15","planet":"mars"})", {"Paths_data error! "}},
-    {"a path with two @", R"({"Level_type":3,"MineLevel":"3@0@1,2#2@0,7#4@0,15","planet":"mars"})", {"Paths_data error! "}},
+    {"a path without @", R"({"Level_type":3,"MineLevel":"3#2@0,7#4@0,15","planet":"mars"})", {"Paths_data error! "}, true},
+    {"a path with two @", R"({"Level_type":3,"MineLevel":"3@0@1,2#2@0,7#4@0,15","planet":"mars"})", {"Paths_data error! "}, true},
     {"an empty path", R"({"Level_type":3,"MineLevel":"3@0,10##4@0,15","planet":"mars"})", {"Paths_data error! "}},
-    {"a path of one item", R"({"Level_type":3,"MineLevel":"3@0,10#2@7#4@0,15","planet":"mars"})", {"Path_sequence error! "}},
+    {"a path of one item", R"({"Level_type":3,"MineLevel":"3@0,10#2@7#4@0,15","planet":"mars"})", {"Path_sequence error! ", "Paths_data error! "}},
     {"paths broken every way", R"({"Level_type":3,"MineLevel":"3#2@","planet":"mars"})",
-     {"Path_count error! ", "Paths_data error! ", "Path_sequence error! "}},
+     {"Path_count error! ", "Paths_data error! ", "Path_sequence error! ", "Paths_data error! "}, true},
     {"capital planet", R"({"Level_type":2,"planet":"Mars"})", {"planet error! "}},
     {"no planet", R"({"Level_type":2})", {"planet error! "}},
     {"everything at once", R"({"Level_type":1,"Path_ID":9,"Color_Range":1,"RingA_clr":2,"planet":"pluto"})",
-     {"Path_ID error! ", "Color_Range error! ", "RingA_Place error! ", "Target error! ", "planet error! "}},
+     {"Path_ID error! ", "Color_Range error! ", "RingA_Place error! ", "Target error! ", "planet error! "}, true},
 };
 
 std::vector<std::string> withIndex(const std::vector<std::string>& findings, int index) {
@@ -348,10 +349,16 @@ TEST_F(LevelTableTest, EachBrokenRuleIsReportedWithTheEntryIndex) {
         EXPECT_EQ(findingLines(out), withIndex(c.findings, kAt));
         EXPECT_EQ(out.lines().back(), "LEVELS HAVE ERROR!!!");
 
-        // The designers' tool says the same of the text on its own.
+        // The designers' tool says the same of the text on its own; what the level
+        // scene would refuse to play it calls no level text at all.
         Log single;
-        EXPECT_EQ(LevelTable::checkText(c.text, single, kAt), LevelTable::TextCheck::Fail);
-        EXPECT_EQ(findingLines(single), withIndex(c.findings, kAt));
+        if (c.unplayable) {
+            EXPECT_EQ(LevelTable::checkText(c.text, single, kAt), LevelTable::TextCheck::NotLevelText);
+            EXPECT_TRUE(single.contains("Not a level text: "));
+        } else {
+            EXPECT_EQ(LevelTable::checkText(c.text, single, kAt), LevelTable::TextCheck::Fail);
+            EXPECT_EQ(findingLines(single), withIndex(c.findings, kAt));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The level record: defaults, overwrite-on-read, derived thresholds, refused texts.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/Level.h"
 #include "platform/core/Engine.h"
 
@@ -33,6 +35,7 @@ TEST_F(LevelRecordTest, MeteorBeltTextGivesEveryDefault) {
 }
 
 TEST_F(LevelRecordTest, DerivedThresholds) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     const struct {
         const char* text;
         int requested, one, two, three;
@@ -45,6 +48,10 @@ TEST_F(LevelRecordTest, DerivedThresholds) {
         {R"({"Gate_All":45,"one_star_score":5,"requested_balls":2})", 45, 450, 675, 900},
         {R"({"use_Rocket":true,"Rocket_Time":120.0,"Rocket_Color":1,"Rocket_Amount":15})", 15, 150, 225, 300},
         {R"({"RingA_Place":11,"RingA_clr":3,"RingB_Place":15,"RingB_clr":2})", 0, 0, 0, 0},
+        // Counts no level may carry (the level refuses them) still derive without wrapping.
+        {R"({"Gate_All":214748365})", 214748365, kMax, kMax, kMax},
+        {R"({"Gate_Red":2000000000,"Gate_Blue":2000000000})", kMax, kMax, kMax, kMax},
+        {R"({"Gate_All":-2000000000})", -2000000000, kMin, kMin, kMin},
     };
     for (const auto& c : cases) {
         Level* l = fresh();
