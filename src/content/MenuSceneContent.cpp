@@ -519,6 +519,7 @@ struct MenuParts {
     GameObject* noLevels = nullptr;
     GameObject* storeNotice = nullptr;
     GameObject* quit = nullptr;
+    GameObject* hint = nullptr;
     GameObject* missing = nullptr;
     GameObject* groups = nullptr;
 };
@@ -677,6 +678,11 @@ void buildDialogs(Engine& e, MenuParts& p) {
                         "You have flown every p.mission there is. New systems are on their way.",
                                   "NoLevels_open", "NoLevels_close");
     button(e, "btn_Close_NoLevel_Info", p.noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
+    // The answer to a click that can do nothing yet: a line over the map and a tick.
+    p.hint = UiKit::panel(e, "Hint_obj", nullptr, Vec3(0.f, 9.f, 40.f), Vec2(1300.f, 110.f), 0.02f);
+    UiKit::text(e, "txtHint", p.hint, Vec2(0.f), "", 48.f, true, kText, Vec2(1260.f, 90.f));
+    p.hint->addComponent<AudioSource>("cage_hit", false, false);
+    p.hint->setActive(false);
     p.quit = dialog(e, "QuitApp", "LEAVE QUELLIX?", "Your progress is saved.", "QuitApp_open",
                     "QuitApp_close");
     button(e, "btn_QuitApp", p.quit, Vec2(-190.f, -190.f), Vec2(320.f, 130.f), "QUIT", kMagenta);
@@ -737,6 +743,9 @@ void wireMenu(MenuParts& p) {
     p.menu->Controler_obj = p.controller;
     p.menu->MissingController_obj = p.missing;
     p.menu->QuitApp_obj = p.quit;
+    p.menu->Hint_obj = p.hint;
+    p.menu->txtHint = p.hint->findInDescendants("txtHint")->getComponent<UIText>();
+    p.menu->HintAudio = p.hint->getComponent<AudioSource>();
     p.menu->StoreNotice_obj = p.storeNotice;
     if (GameObject* body = p.storeNotice->find("text")) p.menu->txtStoreNotice = body->getComponent<UIText>();
     p.menu->txtMissionText = p.mission->getComponent<UIText>();

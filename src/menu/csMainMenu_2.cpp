@@ -123,8 +123,21 @@ void csMainMenu_2::Update() {
         }
     }
 
+    if (hintLeft_ > 0.f) {
+        hintLeft_ -= engine().time().deltaTime();
+        if (hintLeft_ <= 0.f && Hint_obj) Hint_obj->setActive(false);
+    }
+
     handleBack();
     handlePointer();
+}
+
+void csMainMenu_2::sayNotYet(const std::string& line) {
+    engine().log().write("Not yet: " + line);
+    if (txtHint) txtHint->setText(line);
+    if (Hint_obj) Hint_obj->setActive(true);
+    if (HintAudio) HintAudio->play();
+    hintLeft_ = 2.5f;
 }
 
 void csMainMenu_2::handleBack() {
@@ -173,6 +186,12 @@ void csMainMenu_2::onHitObject(GameObject* hit) {
         return;
     }
     events::dClick.raise(hit, _Color::Bela, std::string());
+    if (const csCluster* cluster = hit->getComponent<csCluster>(); cluster && cluster->Locked && !disable_click) {
+        const int missing = std::max(1, cluster->UnlocksAt - TotalLevelProgress());
+        sayNotYet("Complete " + std::to_string(missing) + (missing == 1 ? " more level" : " more levels") +
+                  " to open this cluster");
+        return;
+    }
     if (!hit->compareTag("btn")) return;
     const std::string& name = hit->name();
     if (name == "Play" || name == "btn_PlayLevel") {
@@ -215,9 +234,13 @@ void csMainMenu_2::onHitObject(GameObject* hit) {
         if (timers && timers->BonusLevel_ON) {
             PlayMeteorBonus();
             timers->restampBonusLevel();
+        } else {
+            sayNotYet("The bonus flight opens when its timer runs out");
         }
     } else if (name == "StarChest") {
         if (LevelShared::StarChest_Stars >= 20 && !ChestCalled) CallStarChest();
+        else if (LevelShared::StarChest_Stars < 20)
+            sayNotYet("Win " + std::to_string(20 - LevelShared::StarChest_Stars) + " more stars to open the chest");
     } else if (name == "OpenChest") {
         Open_StarChest();
     } else if (name == "ClaimChest") {

@@ -28,6 +28,7 @@
 
 namespace quellix::platform {
 class Animation;
+class AudioSource;
 class Camera;
 class UIText;
 }  // namespace quellix::platform
@@ -84,6 +85,12 @@ public:
     // saving, "btn_QuitUnsaved" quits. It opens before the arrival sequence when the
     // store cannot save at all, and once per run of failed writes later on.
     Handle<GameObject> StoreNotice_obj;
+    // A short line that answers a click that can do nothing yet (a locked cluster, the
+    // bonus before its time, the chest before it is full), with a sound.
+    Handle<GameObject> Hint_obj;
+    Handle<platform::UIText> txtHint;
+    Handle<platform::AudioSource> HintAudio;
+    void sayNotYet(const std::string& line);
     Handle<platform::UIText> txtStoreNotice;
     bool StoreNotice = false;
     Handle<GameObject> BlackFadeScreen_obj;  // with "black_fadeScreen_in", "black_fadeScreen_out_slow" and a sound
@@ -187,6 +194,7 @@ private:
 
     // Preferences key: the intro has been seen to its end on this machine.
     static constexpr std::string_view kIntroSeen = "menu.intro_seen";
+    float hintLeft_ = 0.f;  // seconds the hint line stays
     LevelTable table_;
     bool arrived_ = false;
     bool noticeAnswered_ = false;

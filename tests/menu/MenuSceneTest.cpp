@@ -281,6 +281,27 @@ TEST_F(MenuScene, BackClosesWhatIsOpenOneAtATime) {
     EXPECT_TRUE(logged("DESELECT"));
 }
 
+// Clicks that can do nothing yet are answered with a line that says what is missing.
+TEST_F(MenuScene, ClicksThatCanDoNothingYetSayWhatIsMissing) {
+    returningPlayer(1);
+    load();
+    arrive();
+    press("Cluster_2");
+    EXPECT_FALSE(csCluster::hasCluster);
+    EXPECT_TRUE(menu()->Hint_obj->activeSelf());
+    EXPECT_EQ(menu()->txtHint->text(), "Complete 13 more levels to open this cluster");
+    run(3.f);
+    EXPECT_FALSE(menu()->Hint_obj->activeSelf()) << "the line goes again";
+    LevelShared::StarChest_Stars = 17;
+    press("StarChest");
+    EXPECT_EQ(menu()->txtHint->text(), "Win 3 more stars to open the chest");
+    // An open cluster opens without a word.
+    run(3.f);
+    press("Cluster_1");
+    EXPECT_TRUE(csCluster::hasCluster);
+    EXPECT_FALSE(menu()->Hint_obj->activeSelf());
+}
+
 TEST_F(MenuScene, MissingControllerStopsThePointerButNotTheBackButton) {
     returningPlayer(1);
     load();
