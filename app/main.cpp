@@ -7,6 +7,8 @@
 #include "CommandLine.h"
 #include "Session.h"
 #include "menu/LevelTable.h"
+#include "model/GameSettings.h"
+#include "platform/core/Services.h"
 #include "platform/core/AssetDirectory.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -61,8 +63,14 @@ int runWindowed(const quellix::app::Options& o) {
     quellix::platform::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
-    w.fullscreen = o.fullscreen;
-    w.keepFrames = !o.screenshot.empty();
+    // The player's display settings, unless the command line says otherwise; a
+    // screenshot is always taken at the size asked for.
+    const quellix::GameSettings& settings = quellix::GameSettings::current;
+    const bool shot = !o.screenshot.empty();
+    w.fullscreen = o.fullscreen || (!o.windowed && !shot && settings.fullscreen);
+    w.vsync = settings.vsync;
+    w.adaptiveResolution = settings.adaptiveResolution;
+    w.keepFrames = shot;
     quellix::platform::DesktopBackend desktop;
     if (!desktop.open(w, session.engine(), session.engine().log())) {
         std::cerr << "quellix: the window could not be opened:";
@@ -71,6 +79,7 @@ int runWindowed(const quellix::app::Options& o) {
         std::cerr << "\n";
         return 2;
     }
+    if (quellix::platform::Services* services = session.engine().services()) services->display = &desktop;
     const bool shooting = !o.screenshot.empty();
     const long long frames = o.frames.value_or(shooting ? 60 : 0);
     long long n = 0;
@@ -84,6 +93,7 @@ int runWindowed(const quellix::app::Options& o) {
         std::cerr << "quellix: the screenshot could not be written to \"" << o.screenshot << "\"\n";
         code = 1;
     }
+    if (quellix::platform::Services* services = session.engine().services()) services->display = nullptr;
     desktop.close();
     if (o.report) std::cout << session.reportLine() << std::endl;
     return code;

@@ -8,6 +8,7 @@
 #include "content/GoalContent.h"
 #include "content/PlayerShipContent.h"
 #include "content/ContentKit.h"
+#include "content/SettingsContent.h"
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
@@ -338,8 +339,11 @@ void buildDialogs(Engine& e, SceneParts& p) {
                      "PauseScreen_open", "PauseScreen_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 170.f), "PAUSED", 72.f, true, kCyan, Vec2(760.f, 90.f));
     UiKit::button(e, "btn_Resume", panel, Vec2(0.f, 40.f), Vec2(420.f, 110.f), "Resume", kGreen);
-    UiKit::button(e, "btn_Restart", panel, Vec2(0.f, -78.f), Vec2(420.f, 96.f), "Restart", kGold);
+    UiKit::button(e, "btn_Restart", panel, Vec2(-110.f, -78.f), Vec2(200.f, 96.f), "Restart", kGold);
+    UiKit::button(e, "btn_Settings", panel, Vec2(110.f, -78.f), Vec2(200.f, 96.f), "Settings", kCyan);
     UiKit::button(e, "btn_Menu", panel, Vec2(0.f, -190.f), Vec2(420.f, 96.f), "Leave level", kRed);
+    // Over the pause screen, which opens it.
+    SettingsContent::build(e, p.camObj, 14.f);
 
     p.complete = window(e, "MissionComplete_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
                         "MissionComplete_open", "MissionComplete_close", &panel);

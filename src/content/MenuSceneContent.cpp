@@ -11,6 +11,7 @@
 #include "content/MapDesign.h"
 #include "content/MenuArt.h"
 #include "content/PlanetContent.h"
+#include "content/SettingsContent.h"
 #include "content/UiKit.h"
 #include "controls/csButton.h"
 #include "controls/csControler.h"
@@ -612,6 +613,9 @@ void buildTopRow(Engine& e, MenuParts& p) {
     // A way out that a mouse can see (Escape and the back button ask the same question).
     GameObject* quit = UiKit::panel(e, "Quit_grp", nullptr, Vec3(40.f, -23.f, 50.f), Vec2(280.f, 130.f), 0.02f);
     button(e, "btn_Quit", quit, Vec2(0.f), Vec2(220.f, 90.f), "QUIT", kMagenta);
+    // Settings beside it, there from the first frame.
+    GameObject* settings = UiKit::panel(e, "Settings_grp", nullptr, Vec3(31.f, -23.f, 50.f), Vec2(320.f, 130.f), 0.02f);
+    button(e, "btn_Settings", settings, Vec2(0.f), Vec2(280.f, 90.f), "SETTINGS", kCyan);
 }
 
 // The play button, the stars summary and the logo.
@@ -675,7 +679,7 @@ void buildDialogs(Engine& e, MenuParts& p) {
     button(e, "btn_Recharge", p.noPower, Vec2(-190.f, -190.f), Vec2(420.f, 130.f), "RECHARGE 100", kGold, 0.34f);
     button(e, "btn_CloseNoPower", p.noPower, Vec2(250.f, -190.f), Vec2(300.f, 130.f), "LATER", kCyan);
     p.noLevels = dialog(e, "OutOfLevels", "ALL CLEAR",
-                        "You have flown every p.mission there is. New systems are on their way.",
+                        "You have flown every mission there is. New systems are on their way.",
                                   "NoLevels_open", "NoLevels_close");
     button(e, "btn_Close_NoLevel_Info", p.noLevels, Vec2(0.f, -190.f), Vec2(320.f, 130.f), "OK", kCyan);
     // The answer to a click that can do nothing yet: a line over the map and a tick.
@@ -699,7 +703,7 @@ void buildDialogs(Engine& e, MenuParts& p) {
     button(e, "btn_QuitUnsaved", p.storeNotice, Vec2(280.f, -210.f), Vec2(280.f, 120.f), "QUIT", kMagenta);
 
     p.missing = UiKit::panel(e, "MissingController", nullptr, Vec3(0.f, 9.f, 30.f), Vec2(1100.f, 220.f), 0.015f);
-    UiKit::text(e, "text", p.missing, Vec2(0.f), "Connect your p.controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
+    UiKit::text(e, "text", p.missing, Vec2(0.f), "Connect your controller to play", 64.f, true, kGold, Vec2(1040.f, 90.f));
     p.missing->setActive(false);
 }
 
@@ -814,6 +818,7 @@ void MenuSceneContent::build(Engine& e) {
     buildNarratorAndShip(e, p);
     buildMap(e, p);
     wireMenu(p);
+    SettingsContent::build(e, p.camObj, 16.f);
     AdsContent::addClient(e);
     AdsContent::addStatistics(e, false);
 }

@@ -357,7 +357,9 @@ void LevelManager::Update() {
     if (!Win && !Lose && !hazardsPaused()) updateHazards();
     // 14. back
     const auto& in = engine().input();
-    if (in.vr.backPressed || in.desktop.backPressed) handleBack();
+    // The settings screen over the pause screen takes the back input while it is open.
+    const bool back = (in.vr.backPressed || in.desktop.backPressed) && !LevelShared::settingsOpen;
+    if (back) handleBack();
     else if (in.focusLost && GameSettings::current.pauseOnFocusLoss) pauseForFocusLoss();
 }
 

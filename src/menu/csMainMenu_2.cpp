@@ -143,7 +143,7 @@ void csMainMenu_2::sayNotYet(const std::string& line) {
 void csMainMenu_2::handleBack() {
     const platform::Input& in = engine().input();
     const bool back = in.vr.backPressed || in.desktop.backPressed || in.desktop.keyPressed(27);
-    if (!back || disable_click) return;
+    if (!back || disable_click || LevelShared::settingsOpen) return;  // the settings screen's back
     if (StoreNotice) return;  // it waits for an answer
     if (NoPower) closeDialog(Dialog::NoPower);
     else if (NoLevels) closeDialog(Dialog::NoLevels);

@@ -118,6 +118,9 @@ public:
     // The controller pointer found no controller (csControler::isMissingController names
     // it); kept here so the menu, which sits beside the controls, can show its notice.
     static inline bool isMissingController = false;
+    // The settings screen is open (in the menu or over a level's pause): the back input
+    // is its own.
+    static inline bool settingsOpen = false;
 
     // The running level's definition, when a level scene is up (null in the menu).
     static Level* currentLevel();

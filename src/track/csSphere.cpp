@@ -536,10 +536,9 @@ void csSphere::runOf(const Color& hitColor, const std::vector<csSphere*>& collec
 }
 
 void csSphere::collectRun(const Color& hitColor) {
+    // Straight into the track's group: the group is also what the run must not take twice.
     curve_path* p = path.get();
-    std::vector<csSphere*> run;
-    runOf(hitColor, p->destroy_list, run);
-    p->destroy_list.insert(p->destroy_list.end(), run.begin(), run.end());
+    runOf(hitColor, p->destroy_list, p->destroy_list);
 }
 
 void csSphere::makeShock() {

@@ -10,6 +10,7 @@ class Clock;
 class ServiceConfig;
 class WebClient;
 class DeviceInfo;
+class DisplayControl;
 class HeadsetDisplay;
 class Preferences;
 
@@ -21,6 +22,7 @@ struct Services {
     Clock* clock = nullptr;
     DeviceInfo* device = nullptr;
     Preferences* preferences = nullptr;
+    DisplayControl* display = nullptr;        // the window, when there is one
     HeadsetDisplay* headsetDisplay = nullptr; // the headset's stereo switch, when in one
 };
 

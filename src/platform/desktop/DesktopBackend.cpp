@@ -160,6 +160,19 @@ void DesktopBackend::adaptScene() {
     log_->write(line);
 }
 
+void DesktopBackend::setFullscreen(bool on) {
+    if (window_) window_->setFullscreen(on);
+}
+
+void DesktopBackend::setVsync(bool on) {
+    if (window_) onRenderThread([this, on] { window_->setVsync(on); });
+}
+
+void DesktopBackend::setAdaptiveResolution(bool on) {
+    adaptive_ = on;
+    if (!on) setSceneScale(1.f);
+}
+
 void DesktopBackend::setSceneScale(float scale) {
     sceneScale_ = scale;
     if (thread_) thread_->sceneScale = scale;

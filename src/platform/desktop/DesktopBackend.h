@@ -30,6 +30,7 @@
 
 #include "platform/desktop/ResolutionGovernor.h"
 #include "platform/desktop/WindowOptions.h"
+#include "platform/core/DisplayControl.h"
 
 namespace quellix::platform {
 
@@ -41,10 +42,10 @@ class RenderThread;
 class Renderer;
 class SdlWindow;
 
-class DesktopBackend {
+class DesktopBackend : public DisplayControl {
 public:
     DesktopBackend();
-    ~DesktopBackend();
+    ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
@@ -73,6 +74,11 @@ public:
     // (GlRenderer::sceneScale). The governor sets it with adaptiveResolution.
     float sceneScale() const { return sceneScale_; }
     void setSceneScale(float scale);
+
+    // The settings screen's display page (DisplayControl), between frames.
+    void setFullscreen(bool on) override;
+    void setVsync(bool on) override;
+    void setAdaptiveResolution(bool on) override;
 
 private:
     // Logs the first-frame line once the first frame's swap has happened (counter: when).

@@ -80,13 +80,7 @@ bool SdlWindow::open(const WindowOptions& o) {
         close();
         return false;
     }
-    if (o.vsync) {
-        // Adaptive vsync first, so a slow frame tears instead of halving the rate.
-        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-    } else {
-        SDL_GL_SetSwapInterval(0);
-        vsync_ = false;
-    }
+    setVsync(o.vsync);
     fullscreen_ = o.fullscreen;
     // Show the backdrop color at once: the first real frame needs its shaders compiled,
     // and a window should never sit there showing garbage meanwhile.
@@ -128,6 +122,16 @@ void SdlWindow::setFullscreen(bool on) {
     }
     fullscreen_ = on;
     refreshSize();
+}
+
+void SdlWindow::setVsync(bool on) {
+    if (on) {
+        // Adaptive vsync first, so a slow frame tears instead of halving the rate.
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+    }
 }
 
 void SdlWindow::swap() {

@@ -53,6 +53,8 @@ public:
     int refreshRate() const { return refreshRate_; }
     // Whether the swap waits for the display (WindowOptions::vsync, when the driver took it).
     bool vsync() const { return vsync_; }
+    // Where the GL context is current (the render thread, when there is one).
+    void setVsync(bool on);
 
 private:
     void refreshSize();

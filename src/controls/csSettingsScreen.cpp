@@ -1,0 +1,209 @@
+#include "controls/csSettingsScreen.h"
+
+#include <algorithm>
+
+#include "model/GameSettings.h"
+#include "model/LevelShared.h"
+#include "model/events.h"
+#include "platform/core/DisplayControl.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Services.h"
+#include "platform/scene/Animation.h"
+#include "platform/services/Preferences.h"
+
+namespace quellix {
+
+namespace {
+
+std::string onOff(bool on) { return on ? "On" : "Off"; }
+std::string percent(int v) { return std::to_string(v) + " %"; }
+
+// Steps through a list of allowed values, stopping at its ends.
+int stepThrough(int v, std::initializer_list<int> allowed, int step) {
+    const std::vector<int> list(allowed);
+    auto it = std::find(list.begin(), list.end(), v);
+    int i = it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    i = std::clamp(i + step, 0, static_cast<int>(list.size()) - 1);
+    return list[static_cast<std::size_t>(i)];
+}
+
+int stepVolume(int v, int step) { return std::clamp(v + 10 * step, 0, 100); }
+
+}  // namespace
+
+void csSettingsScreen::Awake() { buildPages(); }
+
+void csSettingsScreen::buildPages() {
+    GameSettings& s = GameSettings::current;
+    auto toggle = [](bool& b) { return [&b](int) { b = !b; }; };
+    auto volume = [](int& v) { return [&v](int step) { v = stepVolume(v, step); }; };
+    pages_ = {
+        {"Sound",
+         {{"Master volume", [&s] { return percent(s.masterVolume); }, volume(s.masterVolume)},
+          {"Music", [&s] { return percent(s.musicVolume); }, volume(s.musicVolume)},
+          {"Effects", [&s] { return percent(s.effectsVolume); }, volume(s.effectsVolume)},
+          {"Voices", [&s] { return percent(s.voiceVolume); }, volume(s.voiceVolume)}},
+         ""},
+        {"Subtitles",
+         {{"Subtitles", [&s] { return onOff(s.subtitles); }, toggle(s.subtitles)},
+          {"Size", [&s] { return std::string(s.subtitleSize == 0 ? "Small" : s.subtitleSize == 1 ? "Medium" : "Large"); },
+           [&s](int step) { s.subtitleSize = std::clamp(s.subtitleSize + step, 0, 2); }},
+          {"Speaker's name", [&s] { return onOff(s.subtitleSpeaker); }, toggle(s.subtitleSpeaker)}},
+         ""},
+        {"Controls",
+         {{"Hand",
+           [&s] {
+               return std::string(s.hand == HandChoice::Left    ? "Left"
+                                  : s.hand == HandChoice::Right ? "Right"
+                                                                : "Automatic");
+           },
+           [&s](int step) { s.hand = static_cast<HandChoice>(std::clamp(static_cast<int>(s.hand) + step, 0, 2)); }},
+          {"Play", [&s] { return std::string(s.seated ? "Seated" : "Standing"); }, toggle(s.seated)},
+          {"Gamepad pointer speed", [&s] { return percent(s.pointerSpeed); },
+           [&s](int step) { s.pointerSpeed = std::clamp(s.pointerSpeed + 25 * step, 25, 300); }},
+          {"Held button repeats", [&s] { return onOff(s.repeatHeld); }, toggle(s.repeatHeld)}},
+         "Hand, seated or standing: in the headset. Recenter the view: hold the back button."},
+        {"Display",
+         {{"Window", [&s] { return std::string(s.fullscreen ? "Fullscreen" : "Windowed"); }, toggle(s.fullscreen)},
+          {"Vsync", [&s] { return onOff(s.vsync); }, toggle(s.vsync)},
+          {"Adaptive scene size", [&s] { return onOff(s.adaptiveResolution); }, toggle(s.adaptiveResolution)}},
+         "Adaptive scene size draws the 3D scene smaller while frames run slow."},
+        {"Comfort and assists",
+         {{"Motion vignette", [&s] { return onOff(s.comfortVignette); }, toggle(s.comfortVignette)},
+          {"Chain speed", [&s] { return percent(s.chainSpeedPercent); },
+           [&s](int step) { s.chainSpeedPercent = stepThrough(s.chainSpeedPercent, {100, 85, 70}, step); }},
+          {"Extra moves", [&s] { return s.extraMoves ? "+" + std::to_string(s.extraMoves) : std::string("None"); },
+           [&s](int step) { s.extraMoves = stepThrough(s.extraMoves, {0, 10, 25}, step); }}},
+         "Assists are off by default; a level played with one says so at its end."},
+        {"More",
+         {{"Play statistics", [&s] { return onOff(s.statistics); }, toggle(s.statistics)},
+          {"Pause when focus is lost", [&s] { return onOff(s.pauseOnFocusLoss); }, toggle(s.pauseOnFocusLoss)},
+          {"Color marks on spheres", [&s] { return onOff(s.colorGlyphs); }, toggle(s.colorGlyphs)},
+          {"Shot preview", [&s] { return onOff(s.outcomePreview); }, toggle(s.outcomePreview)}},
+         ""},
+        {"Bindings",
+         {},
+         "Aim: mouse, or a gamepad stick, or the controller\n"
+         "Fire: left click, Enter, gamepad A or right trigger, controller trigger\n"
+         "Next color: right click, wheel, E, gamepad X or shoulder, touchpad\n"
+         "Pull the chain: hold Space, hold the touchpad\n"
+         "Pause and back: Escape, gamepad Start or B, controller back\n"
+         "Fullscreen: F11"},
+    };
+}
+
+void csSettingsScreen::OnEnable() {
+    whileEnabled(events::dClick.connect<&csSettingsScreen::dClick>(this));
+}
+
+void csSettingsScreen::OnDisable() {
+    if (open_) LevelShared::settingsOpen = false;
+    open_ = false;
+}
+
+void csSettingsScreen::open() {
+    if (open_) return;
+    open_ = true;
+    LevelShared::settingsOpen = true;
+    page_ = 0;
+    focus_ = 0;
+    if (window) {
+        window->setActive(true);
+        if (auto* a = window->getComponent<platform::Animation>()) a->play("Settings_open");
+    }
+    refresh();
+}
+
+void csSettingsScreen::close() {
+    if (!open_) return;
+    open_ = false;
+    LevelShared::settingsOpen = false;
+    if (window) window->setActive(false);
+}
+
+void csSettingsScreen::turnPage(int step) {
+    const int n = static_cast<int>(pages_.size());
+    page_ = ((page_ + step) % n + n) % n;
+    focus_ = 0;
+    refresh();
+}
+
+void csSettingsScreen::changeRow(int row, int step) {
+    const Page& p = pages_[static_cast<std::size_t>(page_)];
+    if (row < 0 || row >= static_cast<int>(p.settings.size())) return;
+    p.settings[static_cast<std::size_t>(row)].change(step);
+    changed();
+}
+
+void csSettingsScreen::changed() {
+    GameSettings& s = GameSettings::current;
+    s.applySound(engine());
+    if (platform::Services* services = engine().services()) {
+        if (services->preferences) s.store(*services->preferences);
+        if (services->display) {
+            services->display->setFullscreen(s.fullscreen);
+            services->display->setVsync(s.vsync);
+            services->display->setAdaptiveResolution(s.adaptiveResolution);
+        }
+    }
+    refresh();
+}
+
+void csSettingsScreen::dClick(platform::GameObject* _clicked, platform::Color, const std::string&) {
+    if (!_clicked) return;
+    const std::string& name = _clicked->name();
+    if (name == "btn_Settings") {
+        open();
+        return;
+    }
+    if (!open_) return;
+    if (name == "btn_SettingsBack") {
+        close();
+    } else if (name == "settings_page_next") {
+        turnPage(1);
+    } else if (name == "settings_page_prev") {
+        turnPage(-1);
+    } else if (name.rfind("settings_inc_", 0) == 0 || name.rfind("settings_dec_", 0) == 0) {
+        const int row = name.back() - '0';
+        focus_ = row;
+        changeRow(row, name[9] == 'i' ? 1 : -1);
+    }
+}
+
+void csSettingsScreen::Update() {
+    if (!open_) return;
+    const platform::Input& in = engine().input();
+    const auto& d = in.desktop;
+    using K = platform::DesktopState;
+    const int count = static_cast<int>(pages_[static_cast<std::size_t>(page_)].settings.size());
+    if (d.keyPressed('\t')) turnPage(d.keyHeld(K::kKeyShift) ? -1 : 1);
+    if (count > 0) {
+        if (d.keyPressed(K::kKeyDown)) focus_ = (focus_ + 1) % count;
+        if (d.keyPressed(K::kKeyUp)) focus_ = (focus_ + count - 1) % count;
+        if (d.keyPressed(K::kKeyRight)) changeRow(focus_, 1);
+        if (d.keyPressed(K::kKeyLeft)) changeRow(focus_, -1);
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (rows[static_cast<std::size_t>(i)].focus) rows[static_cast<std::size_t>(i)].focus->setActive(i == focus_ && count > 0);
+}
+
+void csSettingsScreen::LateUpdate() {
+    const platform::Input& in = engine().input();
+    if (open_ && (in.vr.backPressed || in.desktop.backPressed)) close();
+}
+
+void csSettingsScreen::refresh() {
+    const Page& p = pages_[static_cast<std::size_t>(page_)];
+    if (pageTitle) pageTitle->setText(p.title + "  (" + std::to_string(page_ + 1) + "/" + std::to_string(pages_.size()) + ")");
+    if (notes) notes->setText(p.notes);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool used = i < p.settings.size();
+        if (rows[i].row) rows[i].row->setActive(used);
+        if (!used) continue;
+        if (rows[i].label) rows[i].label->setText(p.settings[i].label);
+        if (rows[i].value) rows[i].value->setText(p.settings[i].value());
+    }
+}
+
+}  // namespace quellix
