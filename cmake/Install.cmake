@@ -40,14 +40,19 @@ endfunction()
 
 quellix_man_page(quellix "Command line" "color-matching sphere shooter in deep space")
 
-# The score collector is a program of its own; its rules follow it once it is built here.
-if(TARGET quellix-collector)
+# The statistics collector is a program of its own; its rules follow it once it is built
+# here. Looked at when the whole project has been read, wherever its target is made.
+function(quellix_install_collector)
+  if(NOT TARGET quellix-collector)
+    return()
+  endif()
   install(TARGETS quellix-collector RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  file(READ ${CMAKE_SOURCE_DIR}/README.md quellix_readme)
-  if(quellix_readme MATCHES "\n## (quellix-collector[^\n]*)\n")
-    quellix_man_page(quellix-collector "${CMAKE_MATCH_1}" "the game's collector server")
+  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+  if(readme MATCHES "\n## (quellix-collector[^\n]*)\n")
+    quellix_man_page(quellix-collector "${CMAKE_MATCH_1}" "statistics collector of the game")
   else()
     message(WARNING "README.md has no section \"## quellix-collector ...\" with the collector's command line: "
       "its manual page is not made")
   endif()
-endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quellix_install_collector)
