@@ -3,8 +3,9 @@
 # level with the installed program started from yet another directory, with the source
 # tree's assets (and the build tree's link to them) hidden: the game must find its data
 # beside itself. Then the files an installed game needs are checked, a data directory
-# that is missing must stop the game with one message and exit code 4, and the manual
-# page must name every option the program knows.
+# that is missing must stop the game with one message and exit code 4, the metainfo must
+# find its desktop entry in the installed tree, and the manual page must name every
+# option the program knows.
 # usage: install-test.sh BUILD-DIR SOURCE-DIR VERSION
 set -uo pipefail
 build="$1" src="$2" version="$3"
@@ -75,6 +76,12 @@ code=$?
 mv "$tmp/aside" "$prefix/share/quellix"
 
 [ "$("$game" --version)" = "quellix $version" ] || bad "--version printed \"$("$game" --version)\""
+
+# The installed metainfo, its desktop entry and icon as a software centre reads them
+# (an installed tree laid out under usr/).
+cmake --install "$build" --prefix "$tmp/tree/usr" >/dev/null 2>&1 || bad "cmake --install into $tmp/tree/usr"
+appstreamcli validate-tree --no-net "$tmp/tree" >"$tmp/tree.txt" 2>&1 ||
+  bad "appstreamcli validate-tree: $(cat "$tmp/tree.txt")"
 
 # Every option of the usage text is in the manual page.
 for opt in $("$game" --help | grep -o -- '^  --[a-z-]*' | tr -d ' '); do
