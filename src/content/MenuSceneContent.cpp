@@ -330,6 +330,8 @@ GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign
                                                               (2.f - static_cast<float>(row)) * kGridStep, 0.f),
                               Vec2(60.f, 60.f), 0.1f);
     entry->getComponent<UIPanel>()->cornerRadius = 12.f;
+    // Nearly opaque: the cluster rings, their labels and the moon must not show through.
+    entry->getComponent<UIPanel>()->setColor(Color::FromBytes(0x10, 0x18, 0x36, 245));
     entry->getComponent<UIPanel>()->edgeWidth = 1.5f;
     entry->getComponent<UIRect>()->setHittable(true);
     auto* ui = entry->addComponent<csLevel_ui>();
@@ -387,6 +389,11 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     // designs in the start pass before the cluster hides them.
     GameObject* levels = e.createObject("Levels", c);
     levels->transform().setPosition(kGridCenter);
+    // The grid stands on a dark plate that dims the map behind it (a little farther than
+    // the entries, so it is drawn first). Not among the entries: those are counted.
+    GameObject* plate = UiKit::panel(e, "GridPlate", c, Vec3(0.f), Vec2(1720.f, 1720.f), 0.02f);
+    plate->transform().setPosition(kGridCenter + Vec3(0.f, 0.f, 1.f));
+    plate->getComponent<UIPanel>()->setColor(Color::FromBytes(0x05, 0x08, 0x16, 225));
     for (std::size_t i = 0; i < design.levels.size(); ++i) {
         GameObject* entry = levelEntry(e, levels, static_cast<int>(i), design.levels[i]);
         entry->setName("Level_" + std::to_string(index * 25 + static_cast<int>(i) + 1));
@@ -405,7 +412,9 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     cc->lock_img = lock->getComponent<UIImage>();
     cc->Cluster_Info = info->getComponent<UIText>();
     cc->back_obj = backPanel;
+    cc->grid_plate = plate;
     backPanel->setActive(false);
+    plate->setActive(false);
     (void)back;
     return c;
 }

@@ -59,6 +59,7 @@ void csCluster::onClick(GameObject* _clicked, platform::Color, const std::string
     }
     setCollider(false);
     if (back_obj) back_obj->setActive(true);
+    if (grid_plate) grid_plate->setActive(true);
     events::dClusterSelected.raise(&gameObject());
 }
 
@@ -66,6 +67,7 @@ void csCluster::onDeselect() {
     if (selected_cluster.get() != &gameObject()) return;
     hasCluster = false;
     if (back_obj) back_obj->setActive(false);
+    if (grid_plate) grid_plate->setActive(false);
     if (anm) {
         anm->stop();
         anm->play("cluster_apear");

@@ -38,6 +38,7 @@ public:
     Handle<platform::UIImage> lock_img;
     Handle<platform::UIText> Cluster_Info;
     Handle<GameObject> back_obj;
+    Handle<GameObject> grid_plate;  // the dark plate under the entries, shown with them
 
     static inline bool hasCluster = false;
     static inline Handle<GameObject> selected_cluster;

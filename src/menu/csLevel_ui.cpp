@@ -1,5 +1,7 @@
 #include "menu/csLevel_ui.h"
 
+#include <algorithm>
+
 #include "model/Level.h"
 #include "model/LevelShared.h"
 #include "model/events.h"
@@ -43,7 +45,10 @@ void csLevel_ui::OnEnable() {
     whileEnabled(events::dHover.connect<&csLevel_ui::onHover>(this));
 }
 
-void csLevel_ui::Start() { build(); }
+void csLevel_ui::Start() {
+    home_position = transform().localPosition();
+    build();
+}
 
 const csLevel_ui::Ring& csLevel_ui::ring(int i) const {
     switch (i) {
@@ -164,6 +169,9 @@ void csLevel_ui::Update() {
     target_scale = isHovered ? hover_scale : home_scale;
     platform::Transform& t = transform();
     t.setLocalScale(platform::Lerp(t.localScale(), target_scale, engine().time().deltaTime() * 2.5f));
+    const float span = hover_scale.x - home_scale.x;
+    const float grown = span != 0.f ? std::clamp((t.localScale().x - home_scale.x) / span, 0.f, 1.f) : 0.f;
+    t.setLocalPosition(home_position - Vec3(0.f, 0.f, kHoverLift * grown));
 }
 
 void csLevel_ui::onHover(GameObject* _hovered) { isHovered = _hovered == &gameObject(); }

@@ -90,6 +90,12 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+
+private:
+    // Where the entry rests; while it grows it comes forward by up to kHoverLift toward
+    // the viewer, so the grown entry lies over its neighbours rather than under the next row.
+    Vec3 home_position{0.f};
+    static constexpr float kHoverLift = 1.5f;
 };
 
 }  // namespace quellix

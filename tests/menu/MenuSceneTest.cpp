@@ -4,6 +4,7 @@
 #include "MenuSceneFixture.h"
 
 #include "menu/LevelTable.h"
+#include "model/events.h"
 #include "menu/csLevel_ui.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/Preferences.h"
@@ -300,6 +301,33 @@ TEST_F(MenuScene, ClicksThatCanDoNothingYetSayWhatIsMissing) {
     press("Cluster_1");
     EXPECT_TRUE(csCluster::hasCluster);
     EXPECT_FALSE(menu()->Hint_obj->activeSelf());
+}
+
+// The grid of a selected cluster: on its dark plate, and the entry under the pointer
+// grows toward the viewer so that it lies over its neighbours, its number included.
+TEST_F(MenuScene, AHoveredLevelEntryGrowsInFrontOfItsNeighbours) {
+    returningPlayer(1);
+    load();
+    arrive();
+    press("Cluster_1");
+    run(3.f);
+    ASSERT_TRUE(csCluster::hasCluster);
+    EXPECT_TRUE(shown(find("GridPlate")));
+    platform::GameObject* hovered = find("Level_7");
+    platform::GameObject* below = find("Level_12");
+    ASSERT_TRUE(hovered && below);
+    for (int i = 0; i < 100; ++i) {
+        events::dHover.raise(hovered);
+        frame();
+    }
+    EXPECT_GT(hovered->transform().localScale().x, 0.2f);
+    EXPECT_LT(hovered->transform().position().z, below->transform().position().z - 1.f);
+    events::dHover.raise(nullptr);
+    run(3.f);
+    EXPECT_NEAR(hovered->transform().position().z, below->transform().position().z, 0.05f) << "back in its place";
+    input.pressBack();
+    frame();
+    EXPECT_FALSE(shown(find("GridPlate")));
 }
 
 TEST_F(MenuScene, MissingControllerStopsThePointerButNotTheBackButton) {
