@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   espeak-ng
   python3 desktop-file-utils appstream
+  clang-14 libfuzzer-14-dev
 )
 if [ "${1:-}" = "--packaging" ]; then
   PACKAGES+=(dpkg-dev debhelper fakeroot lintian)
