@@ -375,6 +375,27 @@ AutoPlayer::Plan AutoPlayer::chooseMine() const {
             consider(s, gunCycle()[g], 1 + clearCost(next));
         }
     }
+    if (!best.sphere) {
+        // Nothing left that a match or a mix could take (a chain of secondaries only): a
+        // miss inserts the gun's color and costs moves, so the level ends by its own rules
+        // rather than waiting for ever. Best where it makes a run with the sphere in front.
+        const Color shot = gunColor();
+        for (int i = 0; i < n && !best.sphere; ++i) {
+            csSphere* s = list[static_cast<std::size_t>(i)];
+            const bool pairs = i + 1 < n && list[static_cast<std::size_t>(i + 1)]->ball_color == shot;
+            if (pairs && visible(*s)) {
+                best.sphere = s;
+                best.color = shot;
+            }
+        }
+        for (int i = 0; i < n && !best.sphere; ++i) {
+            csSphere* s = list[static_cast<std::size_t>(i)];
+            if (visible(*s)) {
+                best.sphere = s;
+                best.color = shot;
+            }
+        }
+    }
     return best;
 }
 
@@ -553,13 +574,15 @@ AutoPlayer::Plan AutoPlayer::choose() const {
     return best;
 }
 
-bool AutoPlayer::pressButton(const std::string& name) {
+bool AutoPlayer::pressButton(const std::string& name, bool backIfBlocked) {
     platform::GameObject* b = engine_.findByName(name);
     if (!b) return false;
     if (aimedButton_.get() != b) {
         aimedButton_ = b;
         aimFrames_ = 0;
+        blockedFrames_ = 0;
     }
+    bool clear = true;
     // Aim where the ray meets this object and nothing in front of it: entries of a grid
     // can stand so close that the ray to one centre clips its neighbour.
     platform::Vec3 target = b->transform().position();
@@ -588,9 +611,22 @@ bool AutoPlayer::pressButton(const std::string& name) {
                 }
                 if (found) break;
             }
+            clear = reaches(target);
         }
     }
     PointerRig::aim(engine_, pointer_, target);
+    if (!clear) {
+        // The trigger would hit what stands in front; wait for it to move on, or back out.
+        aimFrames_ = 0;
+        if (backIfBlocked && ++blockedFrames_ >= 72) {
+            pointer_.pressBack();
+            blockedFrames_ = 0;
+            aimedButton_.reset();
+            nextThink_ = engine_.time().time() + 1.0;
+        }
+        return true;
+    }
+    blockedFrames_ = 0;
     if (++aimFrames_ >= 3) {
         pointer_.pressTrigger();
         aimFrames_ = 0;
@@ -613,12 +649,12 @@ void AutoPlayer::think(LevelManager& lm) {
         return;
     }
     if (lm.MissionFail_Win && windowReady(lm.MissionFailed_obj)) {
-        pressButton("btn_ExitMissionFailed");
+        pressButton("btn_ExitMissionFailed", true);
         return;
     }
     if (lm.NoAmoWin && windowReady(lm.NoAmo_obj)) {
         auto* s = engine_.settings();
-        pressButton(s && s->getInt("jewelry") >= 100 ? "btn_PayJewelry" : "btn_CloseExtraAmo");
+        pressButton(s && s->getInt("jewelry") >= 100 ? "btn_PayJewelry" : "btn_CloseExtraAmo", true);
         return;
     }
     if (LevelShared::levelType() == LevelType::MeteorBelt) {
@@ -627,6 +663,17 @@ void AutoPlayer::think(LevelManager& lm) {
     }
     if (!LevelShared::start_level || LevelShared::Win || LevelShared::Lose || LevelShared::isPaused) return;
     if (now < nextThink_) return;
+    // Let a chain reaction run to its end: a shot resets its count, and only a count of
+    // 3 to 5 loads a charge. Never longer than a few seconds, so play always goes on.
+    if (reactionRunning() && !LevelShared::Tutorial) {
+        if (reactionSince_ < 0.0) reactionSince_ = now;
+        if (now - reactionSince_ < 4.0) {
+            nextThink_ = now + 0.05;
+            return;
+        }
+    } else {
+        reactionSince_ = -1.0;
+    }
 
     if (hasTarget()) {
         if (!(plan_.color == gunColor()) && !LevelShared::Tutorial) {
@@ -686,6 +733,14 @@ void AutoPlayer::think(LevelManager& lm) {
         pulling_ = false;
     }
     if (!hasTarget()) nextThink_ = now + 0.1;
+}
+
+bool AutoPlayer::reactionRunning() const {
+    for (const auto& th : LevelManager::track_list)
+        if (const curve_path* t = th.get())
+            for (const csSphere* sp : t->Sphere_List)
+                if (sp->atraction_ball) return true;
+    return false;
 }
 
 bool AutoPlayer::shouldPull() const {
@@ -792,6 +847,8 @@ void AutoPlayer::poll(platform::Input& input, double time) {
         plan_ = Plan{};
         aimedButton_.reset();
         aimFrames_ = 0;
+        blockedFrames_ = 0;
+        reactionSince_ = -1.0;
         nextThink_ = 0.0;
         menuStep_ = MenuStep::Choose;
         menuWait_ = 0.0;

@@ -52,7 +52,13 @@ private:
     // In the menu: play the tutorial when it is due, claim a full star chest, otherwise
     // open the highest unlocked cluster and start its first level not yet completed.
     void thinkMenu();
-    bool pressButton(const std::string& name);
+    // Aims at the named button and pulls the trigger once the ray reaches it. While
+    // something stands in front of it nothing is fired (a sphere would take the shot);
+    // with backIfBlocked, a button blocked for a second is answered with the back button.
+    bool pressButton(const std::string& name, bool backIfBlocked = false);
+    // A hole is closing on some track: a chain reaction is under way, and a shot now
+    // would end its count before it can load a charge.
+    bool reactionRunning() const;
     Plan choose() const;
     Plan chooseFlying() const;
     Plan chooseMine() const;
@@ -83,6 +89,8 @@ private:
     Plan plan_;
     platform::Handle<platform::GameObject> aimedButton_;
     int aimFrames_ = 0;
+    int blockedFrames_ = 0;
+    double reactionSince_ = -1.0;
     double nextThink_ = 0.0;
     int shots_ = 0;
     bool pulling_ = false;

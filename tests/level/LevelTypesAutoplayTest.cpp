@@ -64,6 +64,15 @@ TEST(LevelTypesAutoplay, WinsTheMineExample) {
     }
 }
 
+TEST(LevelTypesAutoplay, AMineItCannotClearIsLostByItsMovesNotLeftRunning) {
+    // Secondaries only: no gun color matches or mixes with any of them.
+    const HeadlessRun r = play(R"({"Level_type":3,"Amo":15,"planet":"mars","MineLevel":"3@4,5,6,4,5#2@5,6,4#4@6,6,5"})");
+    ASSERT_TRUE(r.report.is_object()) << r.output;
+    EXPECT_EQ(r.report.value("result", ""), "lose") << r.output;
+    EXPECT_GE(r.report.value("shots", 0), 15);
+    EXPECT_LT(r.report.value("game_seconds", 999.0), 120.0);
+}
+
 TEST(LevelTypesAutoplay, PlaysTheMeteorBeltToItsEnd) {
     const HeadlessRun r = play(R"({ "Level_type":4})");
     expectWin(r, "meteor belt");
