@@ -3,6 +3,9 @@
 // controller's actions and profiles, and the falls back to the desktop.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <glm/gtx/string_cast.hpp>
+
 #include <array>
 #include <memory>
 #include <cmath>
@@ -15,7 +18,11 @@
 #include "controls/cs_VR_switch.h"
 #include "controls/mobile_fps_camera.h"
 #include "platform/core/Services.h"
+#include "input/csClick.h"
 #include "level/LevelManager.h"
+#include "model/events.h"
+#include "track/csSphere.h"
+#include "track/curve_path.h"
 #include "model/LevelShared.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Camera.h"
@@ -26,6 +33,7 @@
 
 using namespace quellix::platform;
 using quellix::testing::HeadsetEnvironment;
+using quellix::LevelShared;
 using quellix::testing::TestRuntime;
 
 namespace {
@@ -392,12 +400,89 @@ TEST_F(HeadsetTest, FocusLostPausesTheLevelAndFocusBackLeavesThePauseScreenUp) {
     quellix::LevelManager* lm = s.lm();
     ASSERT_TRUE(lm);
     EXPECT_FALSE(lm->PauseScreen_obj->activeInHierarchy());
+    // The mirror window losing focus is not the player's focus going.
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&ev);
+    pump(60);
+    EXPECT_FALSE(lm->PauseScreen_obj->activeInHierarchy());
     rt().command("state visible");
     pump(90);
     EXPECT_TRUE(lm->PauseScreen);
     rt().command("state focused");
     pump(90);
     EXPECT_TRUE(lm->PauseScreen) << "focus coming back must not resume the level";
+}
+
+// What the pointer input raised, as the game's handlers see it.
+struct PointerEvents {
+    GameObject* clicked = nullptr;
+    int clicks = 0, colorChanges = 0, holds = 0;
+    void onClick(GameObject* o, Color, const std::string&) { clicked = o, ++clicks; }
+    void onColorChange() { ++colorChanges; }
+    void onHold() { ++holds; }
+};
+
+TEST_F(HeadsetTest, TheControllerAimsFiresChangesColorAndPullsInARunningLevel) {
+    quellix::testing::LevelScene& s = level();
+    // The level starts and its chain rolls in without the headset (quicker), then stands.
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 10.f));
+    quellix::curve_path* path = quellix::LevelManager::_Path.get();
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(s.runUntil([&] { return path->Sphere_List.size() >= 12; }, 12.f));
+    path->track_speed = path->t_speed = 0.f;
+    s.run(4.f);  // what was still rolling in comes to rest
+    open(s.engine());
+    pump(5);
+
+    PointerEvents seen;
+    auto c1 = quellix::events::dClick.connect<&PointerEvents::onClick>(&seen);
+    auto c2 = quellix::events::dColorChange.connect<&PointerEvents::onColorChange>(&seen);
+    auto c3 = quellix::events::dHoldButton.connect<&PointerEvents::onHold>(&seen);
+
+    // Aim the right controller from where it is held at a sphere of the chain, in the
+    // rig's space (OpenXR's z runs the other way).
+    GameObject* target = &path->Sphere_List[path->Sphere_List.size() / 2]->gameObject();
+    ASSERT_TRUE(target);
+    GameObject* controller = s.engine().findByName("Controller");
+    ASSERT_TRUE(controller && controller->transform().parent());
+    // The chain may still be closing up: the aim follows the sphere, as a player's would.
+    auto aim = [&] {
+        const Vec3 at = controller->transform().parent()->inverseTransformPoint(target->transform().position());
+        char line[200];
+        std::snprintf(line, sizeof line, "aimat right 0.2 -0.3 -0.3 %f %f %f", at.x, at.y, -at.z);
+        rt().command(line);
+    };
+    for (int i = 0; i < 20; ++i) {  // the pose reaches the pointer, and the gun's rate limit passes
+        aim();
+        pump(1);
+    }
+    const int shots = LevelShared::ShootCount;
+    const double pulses = rt().value("haptics_right");
+    aim();
+    rt().command("set right /input/trigger/value 1");
+    pump(1);
+    rt().command("set right /input/trigger/value 0");
+    pump(2);
+    EXPECT_EQ(seen.clicks, 1);
+    EXPECT_EQ(seen.clicked, target) << "the shot went where the controller points: hit "
+                                    << (seen.clicked ? seen.clicked->name() : "nothing") << " at "
+                                    << (seen.clicked ? glm::to_string(seen.clicked->transform().position()) : "") << ", aimed at "
+                                    << glm::to_string(target->transform().position()) << " from "
+                                    << glm::to_string(controller->transform().position()) << " along "
+                                    << glm::to_string(controller->transform().forward()) << " canClick " << quellix::csClick::canClick;
+    EXPECT_EQ(LevelShared::ShootCount, shots + 1);
+    EXPECT_GT(rt().value("haptics_right"), pulses) << "an accepted shot is felt in the hand";
+
+    // The thumbstick: a click is the next color, held it pulls (every frame it is held).
+    pump(20);  // past the gun's rate limit, in which the pointer input rests
+    rt().command("set right /input/thumbstick/click 1");
+    pump(6);
+    rt().command("set right /input/thumbstick/click 0");
+    pump(2);
+    EXPECT_EQ(seen.colorChanges, 1);
+    EXPECT_GE(seen.holds, 5);
 }
 
 TEST_F(HeadsetTest, ControllerOffShowsTheMissingControllerNotice) {

@@ -173,7 +173,7 @@ void SdlWindow::poll(Input& input, double time) {
                     e.window.event == SDL_WINDOWEVENT_MOVED)
                     refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && reportsFocus) input.focusLost = true;
                 break;
             case SDL_MOUSEMOTION:
                 d.mousePosition = Vec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);

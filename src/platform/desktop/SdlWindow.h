@@ -43,6 +43,10 @@ public:
     bool makeContextCurrent();
     void releaseContext();
 
+    // Whether the window losing focus counts as the player's focus going (Input::focusLost).
+    // Off for a window that only mirrors a headset: the player is not looking at it.
+    bool reportsFocus = true;
+
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     int drawableWidth() const { return width_; }

@@ -254,6 +254,8 @@ HeadsetStatus HeadsetBackend::open(const HeadsetOptions& options, Engine& engine
         fail(HeadsetStatus::Failed, "the window for the headset's picture could not be opened");
         return HeadsetStatus::Failed;
     }
+    // Where the player's focus is, the headset's session says, not the mirror window.
+    desktop_->window()->reportsFocus = false;
     if (!desktop_->renderThread()) {
         close();
         fail(HeadsetStatus::Failed, "the GL context could not move to a render thread of its own");

@@ -181,7 +181,8 @@ bool validComponent(const std::string& profile, const std::string& path) {
           "left:/input/menu/click", "right:/input/a/click", "right:/input/b/click"}},
         {"/interaction_profiles/valve/index_controller",
          {"/input/trigger/click", "/input/trigger/value", "/input/thumbstick/click", "/input/a/click", "/input/b/click",
-          "/input/trackpad/force", "/input/grip/pose", "/input/aim/pose", "/output/haptic"}},
+          "/input/trackpad/force", "/input/squeeze/value", "/input/squeeze/force", "/input/grip/pose", "/input/aim/pose",
+          "/output/haptic"}},
         {"/interaction_profiles/htc/vive_controller",
          {"/input/trigger/click", "/input/trigger/value", "/input/trackpad/click", "/input/menu/click", "/input/squeeze/click",
           "/input/grip/pose", "/input/aim/pose", "/output/haptic"}},
@@ -1014,6 +1015,37 @@ XRAPI_ATTR XrResult XRAPI_CALL ApplyHapticFeedback(XrSession s, const XrHapticAc
 
 XRAPI_ATTR XrResult XRAPI_CALL StopHapticFeedback(XrSession, const XrHapticActionInfo*) { return XR_SUCCESS; }
 
+XRAPI_ATTR XrResult XRAPI_CALL EnumerateBoundSourcesForAction(XrSession s, const XrBoundSourcesForActionEnumerateInfo* ei,
+                                                              uint32_t cap, uint32_t* count, XrPath* out) {
+    Runtime& r = rt();
+    std::lock_guard<std::recursive_mutex> lock(r.m);
+    if (!sessionOk(s)) return XR_ERROR_HANDLE_INVALID;
+    if (!r.actions.count(id(ei->action))) return XR_ERROR_HANDLE_INVALID;
+    std::vector<XrPath> sources;
+    for (int i = 0; i < 2; ++i) {
+        const Hand& h = r.hands[i];
+        if (h.bound.empty()) continue;
+        const std::string prefix = i == 0 ? "/user/hand/left/" : "/user/hand/right/";
+        for (const auto& [a, path] : r.bindings[h.bound])
+            if (a == id(ei->action) && path.rfind(prefix, 0) == 0) sources.push_back(pathOf(path));
+    }
+    return fill(cap, count, out, sources);
+}
+
+XRAPI_ATTR XrResult XRAPI_CALL GetInputSourceLocalizedName(XrSession s, const XrInputSourceLocalizedNameGetInfo* gi, uint32_t cap,
+                                                           uint32_t* count, char* out) {
+    Runtime& r = rt();
+    std::lock_guard<std::recursive_mutex> lock(r.m);
+    if (!sessionOk(s)) return XR_ERROR_HANDLE_INVALID;
+    const std::string name = pathText(gi->sourcePath);
+    if (name.empty()) return XR_ERROR_PATH_INVALID;
+    *count = static_cast<uint32_t>(name.size() + 1);
+    if (cap == 0) return XR_SUCCESS;
+    if (cap < *count) return XR_ERROR_SIZE_INSUFFICIENT;
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    return XR_SUCCESS;
+}
+
 struct Entry {
     const char* name;
     PFN_xrVoidFunction fn;
@@ -1033,6 +1065,7 @@ const Entry kFunctions[] = {
     QX_FN(SuggestInteractionProfileBindings), QX_FN(AttachSessionActionSets), QX_FN(GetCurrentInteractionProfile),
     QX_FN(SyncActions), QX_FN(GetActionStateBoolean), QX_FN(GetActionStateFloat), QX_FN(GetActionStateVector2f),
     QX_FN(GetActionStatePose), QX_FN(CreateActionSpace), QX_FN(ApplyHapticFeedback), QX_FN(StopHapticFeedback),
+    QX_FN(EnumerateBoundSourcesForAction), QX_FN(GetInputSourceLocalizedName),
 };
 #undef QX_FN
 
