@@ -111,7 +111,10 @@ bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::str
         return true;
     }
     quellix::platform::HeadsetOptions h;
-    h.standing = o.standing;
+    const quellix::GameSettings& settings = quellix::GameSettings::current;
+    h.standing = o.standing || !settings.seated;
+    h.comfortVignette = settings.comfortVignette;
+    h.handPreference = static_cast<int>(settings.hand);
     h.controllerInput = !o.autoplay && o.inputScript.empty();
     h.window.width = o.width;
     h.window.height = o.height;
@@ -123,6 +126,7 @@ bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::str
         return false;
     }
     session.services().headsetDisplay = &headset;
+    session.services().display = &headset;
     const bool shooting = !o.screenshot.empty();
     const long long frames = o.frames.value_or(shooting ? 60 : 0);
     long long n = 0;
@@ -137,6 +141,7 @@ bool runHeadset(const quellix::app::Options& desktopOptions, int& code, std::str
         code = 1;
     }
     session.services().headsetDisplay = nullptr;
+    session.services().display = nullptr;
     headset.close();
     if (o.report) std::cout << session.reportLine() << std::endl;
     return true;

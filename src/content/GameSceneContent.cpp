@@ -12,6 +12,7 @@
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
+#include "effects/csAssistNote.h"
 #include "effects/PlayClipAfter.h"
 #include "input/csClick.h"
 #include "input/csDesktopControls.h"
@@ -59,6 +60,13 @@ GameObject* window(Engine& e, const std::string& name, GameObject* parent, const
     (*panelOut)->getComponent<UIPanel>()->setColor(Color::FromBytes(0x0b, 0x10, 0x26, 240));
     root->setActive(false);
     return root;
+}
+
+// The result screens' line that says an assist was on (empty when none is).
+void assistNote(Engine& e, GameObject* panel, float y) {
+    GameObject* t = UiKit::text(e, "txtAssist", panel, Vec2(0.f, y), "", 28.f, false, Color(0.75f, 0.85f, 1.f, 1.f),
+                                Vec2(860.f, 40.f));
+    t->addComponent<csAssistNote>()->text = t->getComponent<UIText>();
 }
 
 void registerHealthTextures(Engine& e) {
@@ -348,6 +356,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
     p.complete = window(e, "MissionComplete_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 600.f),
                         "MissionComplete_open", "MissionComplete_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 210.f), "MISSION COMPLETE", 68.f, true, kGold, Vec2(860.f, 90.f));
+    assistNote(e, panel, 150.f);
     for (int i = 0; i < 3; ++i) {
         GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), panel, Vec2(-170.f + 170.f * i, 50.f),
                                      Vec2(i == 1 ? 170.f : 140.f), kGold, "star");
@@ -360,6 +369,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
     p.failed = window(e, "MissionFailed_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
                       "MissionFailed_open", "", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 190.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
+    assistNote(e, panel, 122.f);
     UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 20.f), Vec2(420.f, 120.f), "Try again", kGold);
     UiKit::button(e, "btn_ExitMissionFailed", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Back to the map", kCyan);
 

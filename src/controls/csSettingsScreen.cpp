@@ -145,6 +145,8 @@ void csSettingsScreen::changed() {
             services->display->setFullscreen(s.fullscreen);
             services->display->setVsync(s.vsync);
             services->display->setAdaptiveResolution(s.adaptiveResolution);
+            services->display->setComfortVignette(s.comfortVignette);
+            services->display->setHandPreference(static_cast<int>(s.hand));
         }
     }
     refresh();

@@ -6,6 +6,7 @@
 // callback, and one line at start says so. The pass phrase is never written anywhere.
 #include <string>
 
+#include "model/GameSettings.h"
 #include "platform/core/Routine.h"
 #include "platform/services/WebClient.h"
 
@@ -28,7 +29,8 @@ public:
 
     // Takes the "stats.*" keys and writes the one line that says whether requests leave.
     static void configure(const platform::ServiceConfig& config, platform::Log& log);
-    static bool sending() { return enabled && !server_php.empty(); }
+    // The player can turn statistics off in the settings screen as well, at any time.
+    static bool sending() { return enabled && GameSettings::current.statistics && !server_php.empty(); }
 
     // The shared part of every request: posts PROC, DB and SQL to the script and waits,
     // a frame at a time, for the answer (or returns at once with an error when nothing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/csClick.h"
+#include "effects/csAssistNote.h"
 #include "level/LevelManager.h"
 #include "level/csMineLevel.h"
 #include "level/csPowerup_manager.h"
@@ -263,7 +264,10 @@ TEST(LevelFlowTest, AssistsSlowTheChainAndAddMoves) {
         s.run(0.2f);
         return std::pair{LevelManager::_Path->track_speed, LevelShared::ShootLeft};
     }();
+    EXPECT_EQ(quellix::csAssistNote::line(), "Played with assists: chain speed 70 %, 25 extra moves")
+        << "the result screens say so";
     quellix::GameSettings::current = quellix::GameSettings{};
+    EXPECT_EQ(quellix::csAssistNote::line(), "");
     EXPECT_FLOAT_EQ(assisted.first, baseline.first * 0.7f);
     EXPECT_EQ(assisted.second, baseline.second + 25);
 }

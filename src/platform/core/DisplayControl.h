@@ -1,7 +1,8 @@
 #pragma once
-// What the game may change about the window it is shown in (the settings screen's
-// display page). The desktop backend provides it; headless and headset runs have none,
-// and the game then leaves those settings to the next windowed start.
+// What the game may change about how it is shown (the settings screen): the window (the
+// desktop's, or the headset's mirror) and, in a headset, the comfort vignette and the
+// hand that plays. A backend provides what it has; a headless run has none, and the
+// settings then wait for the next start.
 namespace quellix::platform {
 
 class DisplayControl {
@@ -10,6 +11,9 @@ public:
     virtual void setFullscreen(bool on) = 0;
     virtual void setVsync(bool on) = 0;
     virtual void setAdaptiveResolution(bool on) = 0;
+    virtual void setComfortVignette(bool /*on*/) {}
+    // 0 automatic (the hand whose trigger was pulled last), 1 the left hand, 2 the right.
+    virtual void setHandPreference(int /*choice*/) {}
 };
 
 }  // namespace quellix::platform

@@ -235,6 +235,8 @@ HeadsetStatus HeadsetBackend::open(const HeadsetOptions& options, Engine& engine
 
     input_ = std::make_unique<HeadsetInput>(log);
     input_->drivesController = options.controllerInput;
+    input_->handPreference = options.handPreference;
+    comfort_ = options.comfortVignette;
     if (!input_->create(instance_)) {
         close();
         fail(HeadsetStatus::Failed, "the controller actions could not be made");
@@ -652,6 +654,22 @@ void HeadsetBackend::placeViews(Frame& f) {
         for (std::size_t i = 0; i < 2; ++i) f.eyes[i] = compose(rig, compose(fromSpace, poseFromXr(views[i].pose)));
 }
 
+void HeadsetBackend::setFullscreen(bool on) {
+    if (desktop_) desktop_->setFullscreen(on);
+}
+
+void HeadsetBackend::setVsync(bool /*on*/) {
+    // The headset paces the frames; the mirror window never waits for its display.
+}
+
+void HeadsetBackend::setAdaptiveResolution(bool on) {
+    if (desktop_) desktop_->setAdaptiveResolution(on);
+}
+
+void HeadsetBackend::setHandPreference(int choice) {
+    if (input_) input_->handPreference = choice;
+}
+
 void HeadsetBackend::updateComfort(double dt) {
     Camera* cam = engine_->renderWorld().mainCamera();
     Transform* rig = cam ? cam->transform().parent() : nullptr;
@@ -669,6 +687,7 @@ void HeadsetBackend::updateComfort(double dt) {
         rigPos_ = p;
         rigRot_ = q;
     }
+    if (!comfort_) target = 0.f;
     vignette_ = MoveTowards(vignette_, target, kVignetteRate * static_cast<float>(dt));
     next_.vignette = vignette_;
 }

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DisplayControl.h"
 #include "platform/core/HeadsetDisplay.h"
 #include "platform/desktop/FramePresenter.h"
 #include "platform/desktop/WindowOptions.h"
@@ -54,12 +55,14 @@ enum class HeadsetStatus { Ok, NoRuntime, NoInstance, NoHeadset, Failed };
 
 struct HeadsetOptions {
     bool standing = false;        // STAGE space when the runtime has it
+    bool comfortVignette = true;  // soften the game's moves of the rig
+    int handPreference = 0;       // as DisplayControl::setHandPreference
     bool controllerInput = true;  // false: a script or the built-in player drives the controller
     WindowOptions window;         // the mirror window
     float nearClip = 0.05f, farClip = 3000.f;
 };
 
-class HeadsetBackend : public FramePresenter, public HeadsetDisplay {
+class HeadsetBackend : public FramePresenter, public HeadsetDisplay, public DisplayControl {
 public:
     HeadsetBackend();
     ~HeadsetBackend() override;
@@ -102,6 +105,13 @@ public:
     void setStereo(bool on) override;
     bool stereo() const override { return stereo_; }
     bool loadDevice(const std::string& name) override;
+
+    // The settings screen's display settings: the mirror window's, the vignette, the hand.
+    void setFullscreen(bool on) override;
+    void setVsync(bool on) override;
+    void setAdaptiveResolution(bool on) override;
+    void setComfortVignette(bool on) override { comfort_ = on; }
+    void setHandPreference(int choice) override;
 
     bool beginFrame() override;
     void endFrame(bool drawn) override;
@@ -168,6 +178,7 @@ private:
     Quat rigRot_{1.f, 0.f, 0.f, 0.f};
     const void* rigSeen_ = nullptr;
     float vignette_ = 0.f;
+    bool comfort_ = true;  // the vignette is wanted
     Frame next_, current_;       // next_: the game's thread's; current_: the render thread's
     bool begun_ = false;
     bool stereo_ = true;

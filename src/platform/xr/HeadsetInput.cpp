@@ -234,6 +234,8 @@ void HeadsetInput::sync(XrSpace space, XrTime time, const Pose& fromSpace, doubl
             backSince_ = -1.0;
         }
     }
+    // The player's chosen hand plays whenever it is there.
+    if (handPreference == 1 || handPreference == 2) primary_ = handPreference == 1 ? 0 : 1;
     // A primary hand that went away gives way to the other one.
     if (hands_[static_cast<std::size_t>(primary_)].profile.empty() && !hands_[static_cast<std::size_t>(1 - primary_)].profile.empty())
         primary_ = 1 - primary_;

@@ -55,6 +55,8 @@ public:
     // With false the controller's buttons and poses are left to another source (an
     // input script or the built-in player); haptics and recenter still work.
     bool drivesController = true;
+    // 0: the hand whose trigger was pulled last plays; 1 the left, 2 the right (when on).
+    int handPreference = 0;
     void poll(Input& input, double time) override;
 
     // What was last asked of the runtime's haptic output, for tests and logs.
