@@ -120,6 +120,7 @@ struct SceneParts {
     GameObject* shootBtn = nullptr;
     GameObject* txtShoots = nullptr;
     GameObject* noMovesHint = nullptr;
+    GameObject* hint = nullptr;
     GameObject* gunColor = nullptr;
     GameObject* chargeShock = nullptr;
     GameObject* chargeBomb = nullptr;
@@ -268,6 +269,11 @@ void buildHud(Engine& e, SceneParts& p) {
         a->addClip("ShotsWarning", warn);
         a->defaultClip = "idle";
     }
+    // A level's goal line or a first-time hint, for a few seconds.
+    p.hint = UiKit::panel(e, "Hint_obj", p.hud, Vec3(0.f, -240.f, -1.f), Vec2(1200.f, 100.f), 1.f);
+    UiKit::text(e, "txtHint", p.hint, Vec2(0.f), "", 38.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(1160.f, 90.f))
+        ->getComponent<UIText>()->wrap = true;
+    p.hint->setActive(false);
     p.noMovesHint = UiKit::text(e, "NoMoves_hint", p.hud, Vec2(0.f, -350.f), "Out of moves: click a sphere",
                                 40.f, true, kGold, Vec2(760.f, 56.f));
     {
@@ -455,6 +461,7 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     lm->ShootBtn = p.shootBtn;
     lm->ClickMe_geo = p.clickMe;
     lm->NoAmo_obj = p.noAmo;
+    lm->Hint_obj = p.hint;
     lm->NoMoves_hint = p.noMovesHint;
     lm->TotalJewelry = p.totalJewelry;
     lm->Jewelry_info_txt = p.jewelryInfo;

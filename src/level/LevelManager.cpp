@@ -226,6 +226,9 @@ Routine LevelManager::crt_FadeOutScreen() {
 Routine LevelManager::crt_ComputerIntro() {
     co_await wait(0.5f);
     const LevelType type = levelType();
+    // The level kinds without a goal panel say what they ask in a line.
+    if (type == LevelType::Shooting) showHint("Shoot the spheres that fly at you before they reach the ship", 8.f);
+    if (type == LevelType::MeteorBelt) showHint("Point at the jewels and fire to collect them", 8.f);
     if (type == LevelType::Mine && !dComputer_Chapter.empty()) dComputer_Chapter.raise(7);
     if (type == LevelType::MeteorBelt && !dComputer_Chapter.empty()) dComputer_Chapter.raise(6);
 }
@@ -244,6 +247,10 @@ void LevelManager::actStartLevel() {
         play(GateInfo_obj, "GateInfo_in");
     }
     if (level->use_Rocket) show(RocketInfo_obj, true);
+    if (level->RingA_Place || level->RingB_Place || level->RingC_Place || level->RingD_Place || level->RingE_Place)
+        firstTimeHint("ring", "Rings: break spheres of a ring's color close to it to put out its five lights");
+    if (level->useCage || level->useToggleCage)
+        firstTimeHint("cage", "Cages shield spheres: a run that reaches a caged sphere breaks its cage");
 }
 
 // --- waves -------------------------------------------------------------------------------
@@ -355,6 +362,10 @@ void LevelManager::Update() {
     }
     // 13. hazards
     if (!Win && !Lose && !hazardsPaused()) updateHazards();
+    if (hintLeft_ > 0.f) {
+        hintLeft_ -= dt;
+        if (hintLeft_ <= 0.f) show(Hint_obj, false);
+    }
     // 14. back
     const auto& in = engine().input();
     // The settings screen over the pause screen takes the back input while it is open.
@@ -469,6 +480,8 @@ void LevelManager::updateHazards() {
         if (jelly_interval > 12.5f) {
             jelly_interval = 0.f;
             log.write("JELLY");
+            firstTimeHint("jelly", "Space jelly spreads with every hit elsewhere: break a run that reaches a "
+                                   "sphere under jelly to clear it");
             const float x = static_cast<float>(sideOffset());
             engine().instantiate("SpaceJelly", Vec3(x, 50.f, 350.f));
         }
@@ -670,6 +683,7 @@ void LevelManager::Jewelry_Chance(platform::Transform* origin, int pct) {
     const int r = engine().random().Range(0, 100);
     if (r < 1 || r >= pct || !origin) return;
     engine().log().write("Jewelry");
+    firstTimeHint("jewel", "A jewel! Point at it and fire to collect it");
     const Vec3 at = origin->position();
     GameObject* jewel = engine().instantiate("jewelry", at, platform::LookRotation(at - transform().position()));
     setJewelType(jewel, engine().random().Range(0, 5));
@@ -774,6 +788,21 @@ void LevelManager::showMissionResult() {
     std::string line = levelType() == LevelType::MeteorBelt ? std::string() : "Score " + std::to_string(_Score) + "     ";
     line += "Jewels +" + std::to_string(Jewelry_Colected);
     setText(MissionResult_txt, line);
+}
+
+void LevelManager::showHint(const std::string& line, float seconds) {
+    if (!Hint_obj) return;
+    setText(Hint_obj, line);
+    show(Hint_obj, true);
+    hintLeft_ = seconds;
+}
+
+void LevelManager::firstTimeHint(const std::string& key, const std::string& line) {
+    auto* s = engine().settings();
+    if (Tutorial || !s || s->getInt("hint_" + key) != 0) return;
+    s->setInt("hint_" + key, 1);
+    engine().log().write("Hint: " + key);
+    showHint(line);
 }
 
 void LevelManager::showBeltResult() {

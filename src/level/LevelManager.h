@@ -49,6 +49,7 @@ public:
     Handle<GameObject> ShootBtn;
     Handle<GameObject> ClickMe_geo;
     Handle<GameObject> NoAmo_obj;
+    Handle<GameObject> Hint_obj;       // a line in the HUD: a level's goal, or a first-time hint
     Handle<GameObject> NoMoves_hint;  // "click a sphere" line shown while the moves are at 0
     Handle<GameObject> TotalJewelry, Jewelry_info_txt;
     Handle<GameObject> PauseScreen_obj;
@@ -125,6 +126,10 @@ public:
     void ClosePauseScreen();
     // The meteor belt's end: the completion window with its jewels, without its button.
     void showBeltResult();
+    // Shows a line in the HUD for a few seconds.
+    void showHint(const std::string& line, float seconds = 7.f);
+    // The same, once per player: the store keeps "hint_" + key once it has been shown.
+    void firstTimeHint(const std::string& key, const std::string& line);
 
 protected:
     void Awake() override;
@@ -177,6 +182,7 @@ private:
     int jewelry() const;
 
     bool levelLoaded_ = true;
+    float hintLeft_ = 0.f;
     bool hazardsPaused() const { return PauseScreen || PauseScreenOpening; }
 };
 

@@ -197,6 +197,43 @@ TEST(LevelFlowTest, DeclinedOfferLeavesTheScreenBeforeTheLoss) {
     EXPECT_FALSE(lm->NoAmo_obj->activeInHierarchy());
 }
 
+// A mechanic explains itself the first time a player meets it, and only then: the store
+// keeps that it was shown.
+TEST(LevelFlowTest, FirstTimeHintsAreShownOncePerPlayer) {
+    const char* jellyLevel = R"({"Level_type":1,"Level_Number":4,"Path_ID":2,"use_Gate":true,"Gate_All":45,"useJelly":true})";
+    auto hintText = [](LevelScene& s) {
+        return s.lm()->Hint_obj->getComponentInChildren<quellix::platform::UIText>()->text();
+    };
+    {
+        LevelScene s(jellyLevel);
+        ASSERT_TRUE(s.runUntil([&] { return s.engine().log().contains("JELLY"); }, 30.f));
+        s.run(0.05f);
+        EXPECT_TRUE(s.lm()->Hint_obj->activeSelf());
+        EXPECT_NE(hintText(s).find("Space jelly"), std::string::npos) << hintText(s);
+        EXPECT_EQ(s.store().getInt("hint_jelly"), 1);
+        s.run(7.5f);
+        EXPECT_FALSE(s.lm()->Hint_obj->activeSelf()) << "it goes after a few seconds";
+    }
+    {
+        LevelScene s(jellyLevel, true, false, {{"hint_jelly", 1}});
+        ASSERT_TRUE(s.runUntil([&] { return s.engine().log().contains("JELLY"); }, 30.f));
+        s.run(0.05f);
+        EXPECT_FALSE(s.lm()->Hint_obj->activeSelf()) << "seen before";
+    }
+    // The level kinds without a goal panel say their goal at the start, every time.
+    const struct {
+        const char* text;
+        const char* says;
+    } kinds[] = {{R"({"Level_type":2,"Level_Number":5})", "Shoot the spheres"},
+                 {R"({"Level_type":4})", "collect them"}};
+    for (const auto& k : kinds) {
+        LevelScene s(k.text, false);
+        s.run(1.f);
+        ASSERT_TRUE(s.lm()->Hint_obj->activeSelf()) << k.text;
+        EXPECT_NE(hintText(s).find(k.says), std::string::npos) << hintText(s);
+    }
+}
+
 TEST(LevelFlowTest, PauseScreenOpensClosesAndStopsTheHazardClocks) {
     LevelScene s(R"({"Level_type":1,"Level_Number":2,"Path_ID":4,"use_Gate":true,"Gate_All":45,"useCage":true})");
     s.run(0.5f);
