@@ -2,6 +2,8 @@
 
 #include "content/AdsContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,12 @@
 #include "input/csClick.h"
 #include "input/csDesktopControls.h"
 #include "level/LevelManager.h"
+#include "level/csDangerArrow.h"
 #include "level/csLord.h"
 #include "level/csPlayer.h"
 #include "level/csPowerup_manager.h"
+#include "level/csShotPreview.h"
+#include "model/csGlyphMark.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/Camera.h"
 #include "platform/core/Engine.h"
@@ -67,6 +72,28 @@ void assistNote(Engine& e, GameObject* panel, float y) {
     GameObject* t = UiKit::text(e, "txtAssist", panel, Vec2(0.f, y), "", 28.f, false, Color(0.75f, 0.85f, 1.f, 1.f),
                                 Vec2(860.f, 40.f));
     t->addComponent<csAssistNote>()->text = t->getComponent<UIText>();
+}
+
+// The danger arrow: a bold white arrowhead pointing right (+x), with soft edges, tinted
+// by its image.
+void registerDangerArrow(Engine& e) {
+    const char* name = "hud/danger_arrow";
+    if (e.renderWorld().hasTexture(name)) return;
+    TextureData t;
+    t.width = t.height = 64;
+    t.repeat = false;
+    t.rgba.assign(static_cast<std::size_t>(t.width * t.height * 4), 0);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const float fx = (static_cast<float>(x) + 0.5f) / 32.f - 1.f, fy = (static_cast<float>(y) + 0.5f) / 32.f - 1.f;
+            // Inside the triangle (0.9, 0), (-0.7, 0.8), (-0.7, -0.8), notched at the back.
+            const float edge = std::max({std::abs(fy) - (0.9f - fx) * 0.5f, -0.7f - fx, (-0.3f - fx) - std::abs(fy) * 0.5f});
+            const float a = std::clamp(0.5f - edge * 24.f, 0.f, 1.f);
+            std::uint8_t* p = t.pixel(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(255.f * a));
+        }
+    e.renderWorld().registerTexture(name, std::move(t));
 }
 
 void registerHealthTextures(Engine& e) {
@@ -212,6 +239,8 @@ void buildPointer(Engine& e, SceneParts& p) {
     auto* ctl = p.controller->addComponent<csControler>();
     GameObject* pointer = UiKit::image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
     pointer->transform().setLocalScale(0.02f);
+    // With glyphs on the dot carries the gun color's marks.
+    csGlyphMark::overImage(e, pointer, Vec2(30.f));
     ctl->Pointer = pointer;
     ctl->cam = p.camObj->getComponent<Camera>();
     ctl->joystick_obj = ContentKit::controllerModel(e, p.rig);
@@ -292,11 +321,22 @@ void buildHud(Engine& e, SceneParts& p) {
         a->addClip("powerup_ui", ContentKit::pulseClip(0.5f, 0.4f, WrapMode::Once));
         a->defaultClip = "idle";
     }
+    csGlyphMark::overImage(e, p.gunColor, Vec2(72.f));
     p.chargeShock = UiKit::image(e, "Shock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(0.3f, 1.f, 1.f, 1.f), "bolt");
     p.chargeBomb = UiKit::image(e, "Bomb", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.35f, 0.2f, 1.f), "bomb");
     p.chargeColor = UiKit::image(e, "ColorShock", p.hud, Vec2(235.f, -470.f), Vec2(110.f), Color(1.f, 0.3f, 1.f, 1.f),
                                  "hud/burst");
     for (GameObject* g : {p.chargeShock, p.chargeBomb, p.chargeColor}) g->setActive(false);
+
+    // On the desktop, an arrow at the HUD's edge towards a warning track's end out of view.
+    if (!GameSceneContent::headsetControl) {
+        registerDangerArrow(e);
+        GameObject* arrow = UiKit::image(e, "DangerArrow", p.hud, Vec2(0.f), Vec2(110.f), kRed, "hud/danger_arrow");
+        auto* a = p.hud->addComponent<csDangerArrow>();
+        a->cam = p.camObj->getComponent<Camera>();
+        a->arrow = arrow;
+        arrow->setActive(false);
+    }
 }
 
 // The gate and rocket panels that say what a goal asks, sliding away once read.
@@ -484,6 +524,8 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     if (!GameSceneContent::headsetControl) clickObj->addComponent<csDesktopControls>();
     click->rimg_Shoot = p.gunColor->getComponent<UIImage>();
     click->anmShoot = p.gunColor->getComponent<Animation>();
+    // What a shot of the gun's color would do to the sphere under the pointer.
+    e.createObject("ShotPreview")->addComponent<csShotPreview>()->click = click;
 }
 
 }  // namespace

@@ -45,9 +45,36 @@ platform::TextureData GlyphArt::markTile(int marks, int size) {
     return t;
 }
 
+platform::TextureData GlyphArt::markOverlay(int marks, int size) {
+    platform::TextureData t;
+    t.width = t.height = size;
+    t.repeat = false;
+    t.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
+    const float px = 2.f / static_cast<float>(size);
+    // The ink a little thinner than on a sphere, inside a white edge a tenth as wide.
+    const float scale = 1.12f, edge = 0.1f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float fx = (static_cast<float>(x) + 0.5f) * px - 1.f, fy = (static_cast<float>(y) + 0.5f) * px - 1.f;
+            const float ink = inkAt(marks, fx * scale, fy * scale, px * 1.5f * scale);
+            // The white edge: ink of the same marks seen slightly grown.
+            const float halo = std::max({inkAt(marks, fx * scale + edge, fy * scale, px * 3.f),
+                                         inkAt(marks, fx * scale - edge, fy * scale, px * 3.f),
+                                         inkAt(marks, fx * scale, fy * scale + edge, px * 3.f),
+                                         inkAt(marks, fx * scale, fy * scale - edge, px * 3.f), ink});
+            std::uint8_t* p = t.pixel(x, y);
+            const auto v = static_cast<std::uint8_t>(std::lround(255.f * (1.f - 0.92f * ink)));
+            p[0] = p[1] = p[2] = v;
+            p[3] = static_cast<std::uint8_t>(std::lround(255.f * halo));
+        }
+    return t;
+}
+
 void GlyphArt::registerAll(platform::Engine& engine) {
-    for (int marks = 1; marks < 8; ++marks)
+    for (int marks = 1; marks < 8; ++marks) {
         engine.renderWorld().registerTexture(ColorGlyph::sphereTextureFor(marks), markTile(marks, 64));
+        engine.renderWorld().registerTexture(ColorGlyph::markTextureFor(marks), markOverlay(marks, 64));
+    }
 }
 
 }  // namespace quellix

@@ -14,11 +14,15 @@ namespace quellix {
 
 class GlyphArt {
 public:
-    // Registers "glyphs/sphere_1" .. "glyphs/sphere_7" (one per set of marks).
+    // Registers "glyphs/sphere_1" .. "glyphs/sphere_7" (one per set of marks) and the
+    // overlays "glyphs/mark_1" .. "glyphs/mark_7".
     static void registerAll(platform::Engine& engine);
     // The marks in ink over white on a square of `size` pixels, the marks reaching
     // nearly to its edges, which stay white.
     static platform::TextureData markTile(int marks, int size);
+    // The marks alone, to lay over a picture that shows the color: dark ink edged in
+    // white on a transparent square, so they read over light and dark colors alike.
+    static platform::TextureData markOverlay(int marks, int size);
 };
 
 }  // namespace quellix

@@ -18,6 +18,7 @@
 #include "level/csRing.h"
 #include "level/csRocket.h"
 #include "level/csTargetExplosion.h"
+#include "model/csGlyphMark.h"
 #include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
@@ -249,6 +250,8 @@ GameObject* makePortalGate(Engine& e) {
         auto* a = t->addComponent<platform::Animation>();
         a->playAutomatically = false;
         a->addClip("target_change", pulse(0.3f, 0.35f));
+        // With glyphs on, each count says its color by its mark too, under the number.
+        csGlyphMark::overImage(e, t, Vec2(46.f), Vec2(0.f, -72.f));
         t->setActive(false);
         *colorTexts[k] = t;
     }
@@ -281,9 +284,12 @@ GameObject* makeRing(Engine& e) {
         const float ang = kPi / 2.f - 2.f * kPi * static_cast<float>(i) / 5.f;
         Material bulb = Material::lit(Color(0.12f, 0.12f, 0.14f), 0.f);
         bulb.setEmission(Color(0.f, 0.f, 0.f, 1.f));
-        GameObject* light = ContentKit::meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb,
-                                                  Vec3(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f), Vec3(0.95f));
+        const Vec3 at(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f);
+        GameObject* light = ContentKit::meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb, at, Vec3(0.95f));
         ring->Lights_geo.emplace_back(light);
+        // Each light's mark follows its glow, and goes with it when the light goes out.
+        csGlyphMark::onObject(e, body, light->getComponent<platform::MeshRenderer>(), 0.9f, at + Vec3(0.f, 0.f, -0.6f))
+            ->fromEmission = true;
     }
     ring->Ring_geo = body;
     ring->Cage_geo = ContentKit::meshChild(e, "Cage_geo", root, "ring_cage", Material::additive(kCageWhite), Vec3(0.f), Vec3(8.f));
@@ -326,6 +332,10 @@ GameObject* makeRocket(Engine& e) {
     timer->setActive(false);
     GameObject* count = UiKit::text(e, "txtTargetCount", panel, Vec2(0.f, -70.f), "0", 90.f, true,
                                     Color(1.f, 1.f, 1.f, 1.f), Vec2(240.f, 100.f));
+    // The count's color, as marks beside it and on the hull facing the player.
+    csGlyphMark::overImage(e, count, Vec2(64.f), Vec2(92.f, 0.f));
+    csGlyphMark::onObject(e, geo, nullptr, 1.6f, Vec3(0.f, -1.05f, -0.6f))->sourceGraphic =
+        count->getComponent<platform::UIText>();
     count->setActive(false);
     rocket->txtTimer = timer;
     rocket->txtTargetCount = count;

@@ -27,6 +27,7 @@
 #include "menu/csMenuTimers.h"
 #include "menu/csShip.h"
 #include "menu/csStarChest.h"
+#include "model/csGlyphMark.h"
 #include "model/_Color.h"
 #include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
@@ -349,8 +350,10 @@ GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign
     ui->txt_Level = UiKit::text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
                         ->getComponent<UIText>();
     for (int i = 0; i < 6; ++i) {
-        ui->ColorRange_ar.push_back(image(e, "pip_" + std::to_string(i), entry, Vec2(-17.5f + 7.f * static_cast<float>(i), 23.f),
-                                          Vec2(5.f), _Color::GetByID(i + 1), "circle"));
+        GameObject* pip = image(e, "pip_" + std::to_string(i), entry, Vec2(-17.5f + 7.f * static_cast<float>(i), 23.f),
+                                Vec2(5.f), _Color::GetByID(i + 1), "circle");
+        csGlyphMark::overImage(e, pip, Vec2(5.f));
+        ui->ColorRange_ar.push_back(pip);
     }
     for (int i = 0; i < 4; ++i) {
         GameObject* slot = image(e, "danger_" + std::to_string(i), entry, Vec2(22.f, 12.f - 9.f * static_cast<float>(i)),

@@ -18,6 +18,12 @@ std::string ColorGlyph::sphereTextureFor(int marks) {
     return marks > 0 && marks < 8 ? "glyphs/sphere_" + std::to_string(marks) : std::string();
 }
 
+std::string ColorGlyph::markTextureFor(int marks) {
+    return marks > 0 && marks < 8 ? "glyphs/mark_" + std::to_string(marks) : std::string();
+}
+
+std::string ColorGlyph::markTexture(const platform::Color& c) { return markTextureFor(marksOf(c)); }
+
 std::string ColorGlyph::sphereTexture(const platform::Color& c) { return sphereTextureFor(marksOf(c)); }
 
 }  // namespace quellix

@@ -25,6 +25,10 @@ public:
     // registers one per set of marks (GlyphArt).
     static std::string sphereTexture(const platform::Color& c);
     static std::string sphereTextureFor(int marks);
+    // The mark alone, to lay over a picture of the color (a counter's icon, the gun's
+    // ball, a ring's light): "" for none; content registers one per set of marks.
+    static std::string markTexture(const platform::Color& c);
+    static std::string markTextureFor(int marks);
 };
 
 }  // namespace quellix

@@ -23,6 +23,19 @@ float csDangerWarning::frontDistanceToEnd() const {
     return track_->path_length - track_->Sphere_List.back()->position;
 }
 
+void csDangerWarning::OnEnable() { all_.push_back(this); }
+
+void csDangerWarning::OnDisable() {
+    warning_ = false;
+    std::erase(all_, this);
+}
+
+platform::Vec3 csDangerWarning::endPosition() const {
+    if (source_) return source_->transform().position();
+    if (track_ && !track_->points().empty()) return track_->points().back();
+    return transform().position();
+}
+
 void csDangerWarning::Start() {
     track_ = gameObject().getComponent<curve_path>();
     if (!track_ || track_->points().empty()) return;
@@ -36,18 +49,21 @@ void csDangerWarning::Start() {
 
 void csDangerWarning::Update() {
     platform::AudioSource* src = source_.get();
+    warning_ = false;
     if (!src) return;
     const float interval = intervalFor(frontDistanceToEnd());
     if (interval <= 0.f || LevelShared::isPaused || LevelShared::level_complete) {
         sinceBeep_ = std::numeric_limits<float>::infinity();  // the first beep comes at once
         return;
     }
+    warning_ = true;
     sinceBeep_ += engine().time().deltaTime();
     if (sinceBeep_ < interval) return;
     sinceBeep_ = 0.f;
     // Louder as the end nears, never quiet enough to miss.
     src->volume = 0.6f + 0.4f * (1.f - interval / slowestInterval);
     src->play();
+    dBeep.raise(this, src->volume);
 }
 
 }  // namespace quellix

@@ -7,8 +7,11 @@
 // It sits on the track's object beside its curve_path; the beep's source is a child
 // placed at the track's last point, so the sound is heard from there.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/core/Handle.h"
 #include "platform/scene/AudioSource.h"
 
@@ -28,8 +31,20 @@ public:
     // How far the front of the chain is from the end now; a large value with no chain.
     float frontDistanceToEnd() const;
     platform::AudioSource* source() const { return source_.get(); }
+    // True while the track is warning (the front in the stretch, the level running).
+    bool warning() const { return warning_; }
+    // Where the warning comes from: the track's last point.
+    platform::Vec3 endPosition() const;
+
+    // The warnings of the scene's tracks (enabled ones), for the screen-edge arrow.
+    static const std::vector<csDangerWarning*>& all() { return all_; }
+    // Raised with every beep, with its strength (0.6 where the stretch begins, nearly 1 at the
+    // end): what pulses in step with the sound (the arrow, a controller) listens here.
+    static inline platform::Event<csDangerWarning* /*track*/, float /*strength*/> dBeep;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -37,6 +52,8 @@ private:
     curve_path* track_ = nullptr;
     platform::Handle<platform::AudioSource> source_;
     float sinceBeep_ = 0.f;
+    bool warning_ = false;
+    static inline std::vector<csDangerWarning*> all_;
 };
 
 }  // namespace quellix
