@@ -18,6 +18,7 @@
 #include "level/csRing.h"
 #include "level/csRocket.h"
 #include "level/csTargetExplosion.h"
+#include "model/_Color.h"
 #include "model/csGlyphMark.h"
 #include "platform/core/AssetDirectory.h"
 #include "platform/scene/Animation.h"
@@ -251,7 +252,10 @@ GameObject* makePortalGate(Engine& e) {
         a->playAutomatically = false;
         a->addClip("target_change", pulse(0.3f, 0.35f));
         // With glyphs on, each count says its color by its mark too, under the number.
-        csGlyphMark::overImage(e, t, Vec2(46.f), Vec2(0.f, -72.f));
+        // (The counts' own tints are lighter than the palette, so the mark is told the color.)
+        csGlyphMark* mark = csGlyphMark::overImage(e, t, Vec2(46.f), Vec2(0.f, -72.f));
+        mark->sourceGraphic = {};
+        mark->color = _Color::GetByID(k + 1);
         t->setActive(false);
         *colorTexts[k] = t;
     }

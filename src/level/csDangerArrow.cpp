@@ -79,7 +79,7 @@ void csDangerArrow::LateUpdate() {
     t.setLocalPosition(Vec3(at, t.localPosition().z));
     t.setLocalRotation(AngleAxisDegrees(glm::degrees(std::atan2(dir_.y, dir_.x)), kForward));
 
-    flash_ = std::max(0.f, flash_ - engine().time().deltaTime() * 3.f);
+    flash_ = std::max(0.f, flash_ - engine().time().deltaTime() * 5.f);
     t.setLocalScale(1.f + 0.25f * flash_);
     if (auto* img = arrow->getComponent<UIImage>()) img->setAlpha(0.6f + 0.4f * flash_);
 }

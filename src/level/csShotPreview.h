@@ -36,6 +36,9 @@ public:
     const HitOutcome& shown() const { return shown_; }
     std::string shownText() const;
     bool visible() const;
+    // The ball that shows a mix's or an insert's color, and the marks on it.
+    const platform::UIImage* ballImage() const { return ball_.get(); }
+    const platform::UIImage* markImage() const { return mark_.get(); }
     // The words for an outcome ("" for nothing).
     static std::string describe(const HitOutcome& o);
 

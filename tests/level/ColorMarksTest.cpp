@@ -1,0 +1,105 @@
+// Color-vision marks on what shows a color in a level besides the spheres: the gate's
+// color counts, the ring lights, the rocket, the gun's color. With glyphs on each wears
+// the marks of the color it shows; off, none does.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "level/csPortalGate.h"
+#include "level/csRing.h"
+#include "level/csRocket.h"
+#include "model/ColorGlyph.h"
+#include "model/GameSettings.h"
+#include "model/_Color.h"
+#include "model/csGlyphMark.h"
+#include "platform/scene/RenderWorld.h"
+#include "support/LevelScene.h"
+
+using namespace quellix;
+using quellix::testing::LevelScene;
+
+namespace {
+
+bool isUnder(const platform::GameObject* o, const platform::GameObject* root) {
+    for (const platform::Transform* t = &o->transform(); t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+
+// The marks shown under `root` (active ones), by texture.
+std::map<std::string, int> marksUnder(platform::Engine& e, const platform::GameObject* root) {
+    std::map<std::string, int> out;
+    for (platform::GameObject* o : e.allObjects())
+        if (auto* m = o->getComponent<csGlyphMark>(); m && o->activeInHierarchy() && isUnder(o, root))
+            if (!m->shownTexture().empty()) out[m->shownTexture()] += 1;
+    return out;
+}
+
+std::string markOf(int colorId) { return ColorGlyph::markTexture(_Color::GetByID(colorId)); }
+
+}  // namespace
+
+TEST(ColorMarks, GoalsAndGunWearTheMarksOfTheirColors) {
+    const GameSettings saved = GameSettings::current;
+    GameSettings::current.colorGlyphs = true;
+    // Red and blue counts on the gate, a yellow rocket, a blue ring and a red one.
+    LevelScene s(R"({"Level_type":1,"Level_Number":4,"Color_Range":3,"Path_ID":2,"use_Gate":true,"Gate_Red":5,)"
+                 R"("Gate_Blue":4,"use_Rocket":true,"Rocket_Time":120,"Rocket_Color":2,"Rocket_Amount":15,)"
+                 R"("RingA_Place":11,"RingA_clr":3,"RingA_cage":0,"RingB_Place":15,"RingB_clr":1,"RingB_cage":0})");
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 8.f));
+    s.run(0.5f);
+    platform::Engine& e = s.engine();
+    for (int marks = 1; marks < 8; ++marks) EXPECT_TRUE(e.renderWorld().hasTexture(ColorGlyph::markTextureFor(marks)));
+
+    // The gate: one mark for each color count it shows.
+    GameObject* gate = s.lm()->Portalgate.get();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(marksUnder(e, gate), (std::map<std::string, int>{{markOf(1), 1}, {markOf(3), 1}}));
+
+    // The rings: a mark on each of the five lights, in the ring's color.
+    std::vector<csRing*> rings;
+    for (const auto& t : s.lm()->target_list)
+        if (t)
+            if (auto* r = t->getComponent<csRing>()) rings.push_back(r);
+    ASSERT_EQ(rings.size(), 2u);
+    for (csRing* r : rings) {
+        SCOPED_TRACE(r->Color_id);
+        EXPECT_EQ(marksUnder(e, &r->gameObject()), (std::map<std::string, int>{{markOf(r->Color_id), 5}}));
+    }
+    // A light put out loses its mark with its glow.
+    rings[0]->HitColor(0);
+    s.run(0.1f);
+    EXPECT_EQ(marksUnder(e, &rings[0]->gameObject())[markOf(rings[0]->Color_id)], 4);
+
+    // The rocket: beside its count and on its hull.
+    GameObject* rocket = s.lm()->Rocket.get();
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_EQ(marksUnder(e, rocket), (std::map<std::string, int>{{markOf(2), 2}}));
+
+    // The gun's color on the HUD follows the gun.
+    GameObject* hud = e.findByName("HUD");
+    ASSERT_NE(hud, nullptr);
+    const auto gunMarks = marksUnder(e, hud);
+    ASSERT_EQ(gunMarks.size(), 1u);
+    const std::string first = gunMarks.begin()->first;
+    EXPECT_TRUE(first == markOf(1) || first == markOf(2) || first == markOf(3)) << first;
+
+    // Glyphs off: every mark goes.
+    GameSettings::current.colorGlyphs = false;
+    s.run(0.1f);
+    for (GameObject* root : {gate, rocket, hud, &rings[1]->gameObject()}) EXPECT_TRUE(marksUnder(e, root).empty());
+    GameSettings::current = saved;
+}
+
+// A tint on its way between two colors (the gun's ball fading to its next color) reads as
+// the nearer one; dark, white and far-off tints carry no mark.
+TEST(ColorMarks, ATintReadsAsTheNearestPaletteColor) {
+    using platform::Color;
+    const Color red = _Color::Crvena, yellow = _Color::Zolta;
+    EXPECT_EQ(csGlyphMark::marksNear(red), ColorGlyph::Bar);
+    EXPECT_EQ(csGlyphMark::marksNear(platform::Lerp(red, yellow, 0.2f)), ColorGlyph::marksOf(red));
+    EXPECT_EQ(csGlyphMark::marksNear(platform::Lerp(red, yellow, 0.8f)), ColorGlyph::marksOf(yellow));
+    for (int id = 1; id <= 6; ++id) EXPECT_EQ(csGlyphMark::marksNear(_Color::GetByID(id)), ColorGlyph::marksOf(_Color::GetByID(id)));
+    EXPECT_EQ(csGlyphMark::marksNear(Color(0.f, 0.f, 0.f, 1.f)), 0);
+    EXPECT_EQ(csGlyphMark::marksNear(Color(1.f, 1.f, 1.f, 1.f)), 0);
+}
