@@ -299,9 +299,9 @@ void buildHud(Engine& e, SceneParts& p) {
         a->defaultClip = "idle";
     }
     // A level's goal line or a first-time hint, for a few seconds.
-    p.hint = UiKit::panel(e, "Hint_obj", p.hud, Vec3(0.f, -240.f, -1.f), Vec2(1200.f, 100.f), 1.f);
-    UiKit::text(e, "txtHint", p.hint, Vec2(0.f), "", 38.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(1160.f, 90.f))
-        ->getComponent<UIText>()->wrap = true;
+    // One line, clear of the subtitles below it; a long one is drawn smaller.
+    p.hint = UiKit::panel(e, "Hint_obj", p.hud, Vec3(0.f, -140.f, -1.f), Vec2(1500.f, 80.f), 1.f);
+    UiKit::text(e, "txtHint", p.hint, Vec2(0.f), "", 36.f, true, Color(1.f, 1.f, 1.f, 1.f), Vec2(1460.f, 70.f));
     p.hint->setActive(false);
     p.noMovesHint = UiKit::text(e, "NoMoves_hint", p.hud, Vec2(0.f, -350.f), "Out of moves: click a sphere",
                                 40.f, true, kGold, Vec2(760.f, 56.f));
