@@ -2,6 +2,7 @@
 
 #include "content/GameSceneContent.h"
 #include "content/GoalContent.h"
+#include "content/GunContent.h"
 #include "content/LevelItemContent.h"
 #include "content/LevelLookContent.h"
 #include "content/LevelTypeContent.h"
@@ -22,6 +23,7 @@ void GameContent::registerAll(platform::Engine& engine) {
     LevelTypeContent::registerAll(engine);
     GoalContent::registerAll(engine);
     GameSceneContent::registerTemplates(engine);
+    GunContent::registerTemplates(engine);
     LevelLookContent::registerAll(engine);
     auto& scenes = engine.scenes();
     MenuSceneContent::registerAll(engine);

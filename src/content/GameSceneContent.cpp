@@ -17,7 +17,8 @@
 #include "effects/csAssistNote.h"
 #include "effects/PlayClipAfter.h"
 #include "input/csClick.h"
-#include "input/csDesktopControls.h"
+#include "content/GunContent.h"
+#include "input/csShoot.h"
 #include "level/LevelManager.h"
 #include "level/csDangerArrow.h"
 #include "level/csLord.h"
@@ -521,11 +522,15 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     click->Controler_obj = p.controller;
     click->cam = p.camObj->getComponent<Camera>();
     click->Headset_Control = GameSceneContent::headsetControl;
-    if (!GameSceneContent::headsetControl) clickObj->addComponent<csDesktopControls>();
     click->rimg_Shoot = p.gunColor->getComponent<UIImage>();
     click->anmShoot = p.gunColor->getComponent<Animation>();
     // What a shot of the gun's color would do to the sphere under the pointer.
     e.createObject("ShotPreview")->addComponent<csShotPreview>()->click = click;
+    // On the desktop the gun fires, and the pointer dot follows the mouse in its color.
+    if (!GameSceneContent::headsetControl) {
+        click->gun = GunContent::build(e, p.camObj, p.hud);
+        if (auto* ctl = p.controller->getComponent<csControler>()) ctl->mouseAim = true;
+    }
 }
 
 }  // namespace

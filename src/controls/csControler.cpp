@@ -63,7 +63,41 @@ void csControler::Update() {
     else HandSetup = vr.dominantHand == platform::Hand::Right ? 1 : -1;
 }
 
+float csControler::rayDistance(const Vec3& from, const Vec3& fwd, Vec3& end) {
+    platform::RaycastHit hit;
+    if (engine().physics().raycast(platform::Ray{from, fwd}, std::numeric_limits<float>::infinity(), hit)) {
+        end = hit.point;
+        return std::clamp(hit.distance, 2.5f, 25.f) - 0.5f;
+    }
+    end = from + fwd * 9.f;
+    return 9.5f;
+}
+
+void csControler::mousePointer() {
+    const auto& d = engine().input().desktop;
+    isMissingController = false;
+    if (joystick_obj) joystick_obj->setActive(false);
+    if (!cam || !Pointer) return;
+    Pointer->setActive(true);
+    mouse_pos = Vec3(d.mousePosition, 0.f);
+    const platform::Ray ray = cam->screenPointToRay(d.mousePosition, d.viewportSize);
+    pointerDistance_ = rayDistance(ray.origin, ray.direction, point);
+    pointer_vec = ray.origin + ray.direction * pointerDistance_;
+    // The dot sits on the ray under the mouse at once: easing it would trail the cursor.
+    platform::Transform& pt = Pointer->transform();
+    pt.setPosition(pointer_vec);
+    pt.setRotation(platform::LookRotation(ray.direction));
+    pt.setLocalScale(0.0012f * pointerDistance_);  // the same size on screen, near or far
+    if (afect_color && rimg) rimg->setColor(csClick::Shoot_Color);
+    screen_pos = Vec3(d.mousePosition, pointerDistance_);
+    navigation_Mouse_vec = mouse_pos - Vec3(d.viewportSize * 0.5f, 0.f);
+}
+
 void csControler::LateUpdate() {
+    if (mouseAim) {
+        mousePointer();
+        return;
+    }
     if (HandSetup == 0) {
         isMissingController = true;
         if (joystick_obj) joystick_obj->setActive(false);
@@ -87,14 +121,7 @@ void csControler::LateUpdate() {
 
     const Vec3 from = t.position();
     const Vec3 fwd = t.forward();
-    platform::RaycastHit hit;
-    if (engine().physics().raycast(platform::Ray{from, fwd}, std::numeric_limits<float>::infinity(), hit)) {
-        point = hit.point;
-        pointerDistance_ = std::clamp(hit.distance, 2.5f, 25.f) - 0.5f;
-    } else {
-        point = from + fwd * 9.f;
-        pointerDistance_ = 9.5f;
-    }
+    pointerDistance_ = rayDistance(from, fwd, point);
     pointer_vec = from + fwd * pointerDistance_;
 
     const float dt = engine().time().deltaTime();

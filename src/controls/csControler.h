@@ -11,6 +11,9 @@
 // along its length, in the gun's color. Every accepted click gives a short vibration,
 // spheres the shot destroys a stronger one.
 //
+// With mouseAim (desktop play) the pointer dot follows the ray from `cam` through the
+// mouse instead, by the same distance rule, and the controller model stays hidden.
+//
 // Timing: the hand is detected in Update; the pose, the ray and the pointer follow in
 // LateUpdate, after every other per-frame update (so the pointer input's ray of the next
 // frame starts from this frame's pose).
@@ -57,6 +60,7 @@ public:
     bool laser = true;                      // draw the beam
     Handle<platform::LineRenderer> beam;    // made on Awake when laser is on
     float clickPulse = 0.25f, destroyPulse = 0.8f;  // vibration strengths, 0..1
+    bool mouseAim = false;
 
     // Distance from this object to the pointer in the last frame.
     float pointerDistance() const { return pointerDistance_; }
@@ -73,6 +77,10 @@ protected:
 private:
     void placeBeam(bool on);
 
+    void mousePointer();
+    // The pointer's distance along a ray from `from`: to what it hits, kept between 2 and
+    // 24.5 units, or 9.5 when it hits nothing.
+    float rayDistance(const Vec3& from, const Vec3& dir, Vec3& end);
     float pointerDistance_ = 9.5f;
     Vec3 restPosition_{0.f};  // the fixed place beside the head, from the scene
 };

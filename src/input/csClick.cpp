@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "input/csShoot.h"
 #include "model/_Color.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
@@ -39,6 +40,7 @@ Color csClick::Pick_color() {
 void csClick::Update() {
     const float dt = engine().time().deltaTime();
     Shoot_Color = cp_Shoot;
+    if (gun) cShoot = csShoot::Shoot_Color;
 
     ShootTime += dt;
     if (ShootTime > ShootInterval) {
@@ -86,12 +88,22 @@ void csClick::mouseEvents() {
     const bool hitSomething = engine().physics().raycast(ray, std::numeric_limits<float>::infinity(), hit);
     const std::size_t left = static_cast<std::size_t>(platform::MouseButton::Left);
     if (hitSomething && useHover && hit.distance <= rayLength) events::dHover.raise(hit.gameObject);
-    if (hitSomething && useHold && d.buttonHeld[left]) events::dHold.raise(hit.gameObject);
-    if (d.buttonReleased[left]) {
+    // A gamepad's fire buttons hold like the left button.
+    const bool held = d.buttonHeld[left] || d.virtualHeld("Fire1");
+    if (hitSomething && useHold && held) events::dHold.raise(hit.gameObject);
+    if (d.buttonReleased[left] && !gun) {
         canShoot = false;
         ShootTime = 0.f;
         if (hitSomething) events::dClick.raise(hit.gameObject, cShoot, PowerUP);
     }
+}
+
+bool csClick::gunClick(GameObject* hit, const Color& color) {
+    if (!canClick || !canShoot) return false;
+    canShoot = false;
+    ShootTime = 0.f;
+    if (hit) events::dClick.raise(hit, color, PowerUP);
+    return true;
 }
 
 void csClick::advanceColor() {
@@ -107,13 +119,14 @@ void csClick::advanceColor() {
 }
 
 void csClick::ColorChange() {
-    // In the tutorial the gun changes color by itself after every hit.
-    if (LevelShared::Tutorial) return;
+    // In the tutorial the gun changes color by itself after every hit; a desktop gun
+    // changes its own.
+    if (LevelShared::Tutorial || gun) return;
     advanceColor();
 }
 
 void csClick::ColorChangeOnHit(GameObject* /*_ball*/, Color /*_color*/) {
-    if (LevelShared::Tutorial) advanceColor();
+    if (LevelShared::Tutorial && !gun) advanceColor();
 }
 
 void csClick::PowerUp(const std::string& type) {

@@ -9,6 +9,11 @@
 // Headset_Control is off) casts from `cam` through the mouse position, so a desktop
 // player clicks with the left button (the click is its release).
 //
+// With a desktop gun wired (`gun`), the gun owns the color: the color a click carries and
+// the displayed color follow the gun's, the touchpad's color cycle is left alone, and
+// clicks come from the gun's shots (gunClick) instead of the button's release, under the
+// same rate limit and the same block by the level.
+//
 // Timing: everything happens in Update. The controller object's rotation is set by the
 // controller pointer after all Updates, so the ray of a frame follows the pose of the
 // frame before.
@@ -26,6 +31,10 @@ class Camera;
 class UIImage;
 class Animation;
 }  // namespace quellix::platform
+
+namespace quellix {
+class csShoot;
+}
 
 namespace quellix {
 
@@ -47,6 +56,7 @@ public:
     Handle<platform::UIImage> rimg_Shoot;
     Handle<platform::Animation> anmShoot;  // clips "ShotsWarning", "powerup_ui" and a default
     float rayLength = 1000.f;
+    Handle<csShoot> gun;  // the desktop gun, when one shoots in this scene
 
     static inline bool canShoot = true;
     static inline bool canClick = true;
@@ -56,6 +66,10 @@ public:
     static inline Color Shoot_Color{1.f, 1.f, 1.f, 1.f};
 
     Color Pick_color();
+    // A shot of the desktop gun at `hit` (null when it hit nothing): raises the click with
+    // `color` when clicks pass now, and spends the rate limit. false when the click was
+    // not taken (the level blocks clicks, or the last shot is too recent).
+    bool gunClick(GameObject* hit, const Color& color);
 
     // --- handlers -----------------------------------------------------------------------
     void ColorChange();

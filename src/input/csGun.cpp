@@ -1,5 +1,6 @@
 #include "input/csGun.h"
 
+#include "input/csShoot.h"
 #include "model/LevelShared.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/GameObject.h"
@@ -33,8 +34,8 @@ void csGun::FixedUpdate() {
         if (!ball) return;
         if (auto* r = ball->getComponent<platform::MeshRenderer>()) r->material().setColor(c);
     };
-    paint(Ball_A, Shoot_Color);
-    paint(Ball_B, Next_Color);
+    paint(Ball_A, csShoot::Shoot_Color);
+    paint(Ball_B, csShoot::Next_Color);
 }
 
 }  // namespace quellix

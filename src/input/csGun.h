@@ -14,10 +14,7 @@ using platform::Handle;
 
 class csGun : public platform::Component {
 public:
-    Handle<GameObject> Ball_A, Ball_B;  // the model's current and next color balls
-
-    static inline platform::Color Shoot_Color{1.f, 1.f, 0.f, 1.f};  // yellow, as the gun starts
-    static inline platform::Color Next_Color{0.f, 0.f, 1.f, 1.f};   // blue
+    Handle<GameObject> Ball_A, Ball_B;  // the model's current and next color balls (csShoot's colors)
 
     void Shoot();
     void Mix();

@@ -31,6 +31,12 @@ Color csPowerUp::colorOf(const std::string& t) {
     return Color(0.f, 0.f, 1.f, 1.f);
 }
 
+void csPowerUp::OnEnable() { whileEnabled(LevelShared::dPickupShot.connect<&csPowerUp::onPickupShot>(this)); }
+
+void csPowerUp::onPickupShot(platform::GameObject* pickup) {
+    if (pickup == &gameObject() && !gameObject().destroyPending()) Activate();
+}
+
 void csPowerUp::Start() {
     RB = gameObject().getComponent<platform::Rigidbody>();
     if (RB) {

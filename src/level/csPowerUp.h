@@ -35,15 +35,17 @@ public:
     // The color of a kind; blue for a kind it does not know.
     static platform::Color colorOf(const std::string& type);
 
-    // Called by the gun when its ray selects the pickup.
+    // Called when the gun's shot selects the pickup (dPickupShot with this object).
     void Activate();
 
 protected:
+    void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
 
 private:
     platform::Routine crt_lifetime();
+    void onPickupShot(platform::GameObject* pickup);
 
     platform::Handle<platform::Rigidbody> RB;
 };

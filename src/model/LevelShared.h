@@ -47,6 +47,8 @@ public:
     static inline Event<> dShoot;  // one handler: the newest gun's
     static inline Event<> dMix;    // one handler: the newest gun's
     static inline Event<const std::string& /*btn_name*/> dBtn;
+    // The gun's shot selected a power-up pickup; the pickup activates itself.
+    static inline Event<GameObject* /*_pickup*/> dPickupShot;
     static inline Event<GameObject* /*_target*/, bool /*pause*/> dDestroyTarget;
     static inline Event<> dDestroyRocket;
     static inline Event<> dDestroyRings;

@@ -5,6 +5,7 @@
 #include "content/TrackContent.h"
 #include "controls/csControler.h"
 #include "input/csClick.h"
+#include "input/csShoot.h"
 #include "model/events.h"
 #include "platform/core/CompilerQuirks.h"
 
@@ -55,6 +56,7 @@ void ChainScene::resetShared() {
     LevelShared::_Level.reset();
     csClick::canShoot = csClick::canClick = true;
     csClick::PowerUP.clear();
+    csShoot::PowerUP.clear();
     csClick::Shoot_Color = platform::Color(1.f, 1.f, 1.f, 1.f);
     csSphere::sock_time = 0.f;
     csSphere::shockList.clear();

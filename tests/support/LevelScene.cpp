@@ -4,6 +4,8 @@
 #include "content/GameSceneContent.h"
 #include "autoplay/PointerRig.h"
 #include "support/ChainScene.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 
 namespace quellix::testing {
 
@@ -18,12 +20,13 @@ struct HeldGoal : platform::Component {
 }  // namespace
 
 LevelScene::LevelScene(const std::string& levelText, bool holdOpen, bool tutorial,
-                       const std::vector<std::pair<std::string, int>>& presets) : engine_(std::make_unique<platform::Engine>()) {
+                       const std::vector<std::pair<std::string, int>>& presets, bool desktop)
+    : engine_(std::make_unique<platform::Engine>()) {
     ChainScene::resetShared();
     store_.open(dir_.path(), engine_->log());
     engine_->setSettings(&store_);
     for (const auto& [key, value] : presets) store_.setInt(key, value);
-    GameSceneContent::headsetControl = true;
+    GameSceneContent::headsetControl = !desktop;
     GameContent::registerAll(*engine_);
     engine_->addInputSource(&input);
     LevelShared::lvl_json = levelText;
@@ -41,11 +44,21 @@ void LevelScene::finishGoals() {
 LevelScene::~LevelScene() {
     engine_->removeInputSource(&input);
     engine_.reset();
+    GameSceneContent::headsetControl = true;
     ChainScene::resetShared();
 }
 
 void LevelScene::run(float seconds, float dt) {
     for (float t = 0.f; t < seconds; t += dt) engine_->runFrame(dt);
+}
+
+bool LevelScene::pointAt(const platform::Vec3& world) {
+    const platform::Camera* cam = engine_->renderWorld().mainCamera();
+    if (!cam) return false;
+    const platform::Vec3 p = cam->worldToScreenPoint(world, engine_->input().desktop.viewportSize);
+    if (p.z <= 0.f) return false;
+    input.moveMouse(platform::Vec2(p.x, p.y));
+    return true;
 }
 
 bool LevelScene::press(const std::string& objectName) {

@@ -19,9 +19,10 @@ class LevelScene {
 public:
     // With holdOpen the level gets one extra goal, "test_goal", that only the test
     // removes (finishGoals), so that it is not won before the test wants it.
-    // presets are written to the store before the level starts.
+    // presets are written to the store before the level starts. With desktop the scene is
+    // built for mouse play: the desktop gun fires, aimed through the main camera.
     explicit LevelScene(const std::string& levelText, bool holdOpen = true, bool tutorial = false,
-                        const std::vector<std::pair<std::string, int>>& presets = {});
+                        const std::vector<std::pair<std::string, int>>& presets = {}, bool desktop = false);
     ~LevelScene();
 
     platform::Engine& engine() { return *engine_; }
@@ -44,6 +45,8 @@ public:
     bool press(const std::string& objectName);
     // Destroys every goal of the level the way a finished goal does.
     void finishGoals();
+    // Desktop scenes: puts the mouse over a world point (through the main camera).
+    bool pointAt(const platform::Vec3& world);
     const std::string& activeScene() const { return engine_->scenes().activeName(); }
 
 private:

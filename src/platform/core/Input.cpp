@@ -2,14 +2,38 @@
 
 namespace quellix::platform {
 
-namespace {
-int virtualIndex(const std::string& name) {
-    static const char* kNames[] = {"Fire1", "Fire2", "ColorNext", "ColorPrev", "Submit", "Cancel", "Pull", "Pause"};
-    for (int i = 0; i < 8; ++i)
-        if (name == kNames[i]) return i;
+int DesktopState::virtualIndex(const std::string& name) {
+    static const char* kNames[kVirtualCount] = {"Fire1",  "Fire2", "ColorNext", "ColorPrev", "Submit", "Cancel",
+                                                "Pull",   "Pause", "Shoot",     "Mix",       "Switch"};
+    for (std::size_t i = 0; i < kVirtualCount; ++i)
+        if (name == kNames[i]) return static_cast<int>(i);
     return -1;
 }
-}  // namespace
+
+const int* DesktopState::padVirtuals(PadButton b) {
+    // Fire1 0, Fire2 1, ColorNext 2, ColorPrev 3, Submit 4, Cancel 5, Pull 6, Pause 7,
+    // Shoot 8, Mix 9, Switch 10.
+    static const int kA[] = {0, 4, 8, -1}, kB[] = {5, 9, -1}, kX[] = {1, 10, -1}, kY[] = {9, -1},
+                     kLB[] = {3, 6, -1}, kRB[] = {2, 10, -1}, kRT[] = {0, 8, -1}, kStart[] = {7, -1}, kNone[] = {-1};
+    switch (b) {
+        case PadButton::A: return kA;
+        case PadButton::B: return kB;
+        case PadButton::X: return kX;
+        case PadButton::Y: return kY;
+        case PadButton::LeftShoulder: return kLB;
+        case PadButton::RightShoulder: return kRB;
+        case PadButton::RightTrigger: return kRT;
+        case PadButton::Start: return kStart;
+        default: return kNone;
+    }
+}
+
+PadButton DesktopState::padButtonNamed(const std::string& name) {
+    static const char* kNames[] = {"a", "b", "x", "y", "lb", "rb", "rt", "start", "back"};
+    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
+        if (name == kNames[i]) return static_cast<PadButton>(i);
+    return PadButton::Count;
+}
 
 bool DesktopState::virtualHeld(const std::string& name) const {
     const int i = virtualIndex(name);

@@ -54,6 +54,10 @@ struct VrHaptics {
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
+// The gamepad buttons the game binds, and the virtual buttons each one holds: the window
+// and scripted input read the same table, so a script's pad press is a real one.
+enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, RightTrigger, Start, Back, Count };
+
 struct DesktopState {
     bool present = false;  // a window with pointer and keyboard exists
     Vec2 mousePosition{0.f};  // pixels, origin top left
@@ -63,10 +67,19 @@ struct DesktopState {
     bool backPressed = false;       // Escape
     bool fullscreenToggled = false; // F11
     bool quitRequested = false;     // window closed
-    // Named virtual buttons the game asks for ("Fire1", "ColorNext", ...).
+    // Named virtual buttons the game asks for: "Fire1", "Fire2", "ColorNext", "ColorPrev",
+    // "Submit", "Cancel", "Pull", "Pause", "Shoot", "Mix", "Switch" (in this order; an
+    // unknown name is never held).
     bool virtualHeld(const std::string& name) const;
     bool virtualPressed(const std::string& name) const;
-    std::array<bool, 8> virtualButtonsHeld{}, virtualButtonsPressed{};
+    static int virtualIndex(const std::string& name);
+    // Indices of the virtual buttons a gamepad button holds, ended by -1. Start and Back
+    // hold none: they are the back button.
+    static const int* padVirtuals(PadButton b);
+    // "a", "b", "x", "y", "lb", "rb", "rt", "start", "back"; Count for any other name.
+    static PadButton padButtonNamed(const std::string& name);
+    static constexpr std::size_t kVirtualCount = 11;
+    std::array<bool, kVirtualCount> virtualButtonsHeld{}, virtualButtonsPressed{};
 
     // Keyboard, by key code: lowercase ASCII for keys that have one ('a', '7', ' ',
     // '\r' Enter, '\t', '\b' Backspace, 27 Escape) and the kKey codes for the rest.

@@ -11,7 +11,7 @@ namespace quellix::platform {
 
 namespace {
 
-enum Virtual { Fire1, Fire2, ColorNext, ColorPrev, Submit, Cancel, Pull, Pause };
+enum Virtual { Fire1, Fire2, ColorNext, ColorPrev, Submit, Cancel, Pull, Pause, Shoot, Mix, Switch };
 
 int keyCode(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<int>(k);
@@ -32,6 +32,19 @@ int keyCode(SDL_Keycode k) {
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return DesktopState::kKeyF1 + static_cast<int>(k - SDLK_F1);
     return -1;
+}
+
+PadButton padButtonOf(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        default: return PadButton::Count;
+    }
 }
 
 }  // namespace
@@ -215,17 +228,31 @@ void SdlWindow::poll(Input& input, double time) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                if (!pad_) {
+                    pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                    const char* name = pad_ ? SDL_GameControllerName(pad_) : nullptr;
+                    if (pad_) log_.write(std::string("Window: gamepad connected (") + (name ? name : "unnamed") + ")");
+                }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
                     SDL_GameControllerClose(pad_);
                     pad_ = nullptr;
+                    log_.write("Window: gamepad disconnected");
                 }
                 break;
-            case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) d.backPressed = true;
+            case SDL_CONTROLLERBUTTONDOWN: {
+                // Back and Start both pause a level (and go back in the menus).
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                    d.backPressed = true;
+                // A tap shorter than a frame is seen here even when the state below
+                // has let go of it again.
+                const PadButton pb = padButtonOf(e.cbutton.button);
+                if (pb != PadButton::Count)
+                    for (const int* v = DesktopState::padVirtuals(pb); *v >= 0; ++v)
+                        d.virtualButtonsPressed[static_cast<std::size_t>(*v)] = true;
                 break;
+            }
             default: break;
         }
     }
@@ -257,29 +284,46 @@ void SdlWindow::poll(Input& input, double time) {
     triggerHeld_ = trigger;
 
     const auto key = [&d](int k) { return d.keyHeld(k); };
-    std::array<bool, 8> held{};
-    held[Fire1] = d.buttonHeld[0] || padButton(SDL_CONTROLLER_BUTTON_A) || trigger;
-    held[Fire2] = d.buttonHeld[1] || padButton(SDL_CONTROLLER_BUTTON_X);
-    held[ColorNext] = key('e') || padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || wheel < 0.f;
-    held[ColorPrev] = key('q') || padButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) || wheel > 0.f;
-    held[Submit] = key('\r') || padButton(SDL_CONTROLLER_BUTTON_A);
-    held[Cancel] = key(27) || key('\b') || padButton(SDL_CONTROLLER_BUTTON_B);
-    held[Pull] = key(' ') || padButton(SDL_CONTROLLER_BUTTON_Y);
-    held[Pause] = key('p') || padButton(SDL_CONTROLLER_BUTTON_START);
+    std::array<bool, DesktopState::kVirtualCount> held{};
+    held[Fire1] = d.buttonHeld[0];
+    held[Fire2] = d.buttonHeld[1];
+    held[ColorNext] = key('e') || wheel < 0.f;
+    held[ColorPrev] = key('q') || wheel > 0.f;
+    held[Submit] = key('\r');
+    held[Cancel] = key(27) || key('\b');
+    held[Pull] = key(DesktopState::kKeyShift);
+    held[Pause] = key('p');
+    held[Shoot] = key('f');
+    held[Mix] = key(' ');
+    held[Switch] = key('e') || key('\t');
+    static constexpr SDL_GameControllerButton kPad[] = {
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+    for (int b = 0; b <= static_cast<int>(PadButton::Start); ++b) {
+        const auto pb = static_cast<PadButton>(b);
+        const bool down = pb == PadButton::RightTrigger ? trigger
+                          : pb == PadButton::Start      ? padButton(SDL_CONTROLLER_BUTTON_START)
+                                                        : padButton(kPad[b]);
+        if (!down) continue;
+        for (const int* v = DesktopState::padVirtuals(pb); *v >= 0; ++v) held[static_cast<std::size_t>(*v)] = true;
+    }
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i] && !d.virtualButtonsHeld[i]) d.virtualButtonsPressed[i] = true;
         d.virtualButtonsHeld[i] = held[i];
     }
-    // A click shorter than a frame still counts as a press.
+    // A click or a key tap shorter than a frame still counts as a press.
     if (d.buttonPressed[0]) d.virtualButtonsPressed[Fire1] = true;
     if (d.buttonPressed[1]) d.virtualButtonsPressed[Fire2] = true;
-    if (triggerPressed) d.virtualButtonsPressed[Fire1] = true;
+    if (triggerPressed) d.virtualButtonsPressed[Fire1] = d.virtualButtonsPressed[Shoot] = true;
     if (d.keysPressed[27] || d.keysPressed['\b']) d.virtualButtonsPressed[Cancel] = true;
     if (d.keysPressed['\r']) d.virtualButtonsPressed[Submit] = true;
-    if (d.keysPressed[' ']) d.virtualButtonsPressed[Pull] = true;
+    if (d.keysPressed[DesktopState::kKeyShift]) d.virtualButtonsPressed[Pull] = true;
     if (d.keysPressed['p']) d.virtualButtonsPressed[Pause] = true;
-    if (d.keysPressed['e']) d.virtualButtonsPressed[ColorNext] = true;
+    if (d.keysPressed['e']) d.virtualButtonsPressed[ColorNext] = d.virtualButtonsPressed[Switch] = true;
+    if (d.keysPressed['\t']) d.virtualButtonsPressed[Switch] = true;
     if (d.keysPressed['q']) d.virtualButtonsPressed[ColorPrev] = true;
+    if (d.keysPressed['f']) d.virtualButtonsPressed[Shoot] = true;
+    if (d.keysPressed[' ']) d.virtualButtonsPressed[Mix] = true;
     if (wheel < 0.f) d.virtualButtonsPressed[ColorNext] = true;
     if (wheel > 0.f) d.virtualButtonsPressed[ColorPrev] = true;
 }

@@ -8,8 +8,11 @@
 //
 // Virtual buttons: "Fire1" left mouse / gamepad A / right trigger; "Fire2" right mouse /
 // gamepad X; "ColorNext" E, wheel down, gamepad RB; "ColorPrev" Q, wheel up, gamepad LB;
-// "Submit" Enter / gamepad A; "Cancel" Escape, Backspace / gamepad B; "Pull" Space /
-// gamepad Y; "Pause" P / gamepad Start. The gamepad's left stick moves the pointer.
+// "Submit" Enter / gamepad A; "Cancel" Escape, Backspace / gamepad B; "Pull" Shift /
+// gamepad LB; "Pause" P / gamepad Start; "Shoot" F / gamepad A / right trigger; "Mix"
+// Space / gamepad Y or B; "Switch" E, Tab / gamepad RB or X. The gamepad's left stick
+// moves the pointer; Back and Start are the back button. A gamepad plugged in while the
+// game runs is taken when none is open, and one pulled out is let go.
 #include <string>
 
 #include "platform/core/Input.h"

@@ -1,0 +1,29 @@
+#pragma once
+// The camera rig of desktop play: it keeps a look direction and turns its object (the
+// view) smoothly towards it. The gun's sideways swipes turn the look by 25 degrees.
+//
+// Timing: the turn runs in LateUpdate, after the gun has asked for it.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace quellix {
+
+class mobile_fps_camera : public platform::Component {
+public:
+    float turnStep = 25.f;    // degrees per LookLeft / LookRight
+    float followSpeed = 6.f;  // how fast the view follows its look direction
+    // Degrees to the left of where the view looked when the rig started (negative: right).
+    float lookAngle = 0.f;
+
+    void LookLeft();
+    void LookRight();
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    platform::Quat rest_{1.f, 0.f, 0.f, 0.f};
+};
+
+}  // namespace quellix

@@ -1,0 +1,344 @@
+// The desktop gun: its two colors through shots, switches and mixes (each 0.2 s after
+// the action), what it ignores, swipes, and its shots in the real level scene.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include <string>
+
+#include "input/csClick.h"
+#include "input/csShoot.h"
+#include "input/mobile_fps_camera.h"
+#include "level/LevelManager.h"
+#include "level/csPowerUp.h"
+#include "platform/scene/RenderWorld.h"
+#include "track/csSphere.h"
+#include "track/curve_path.h"
+#include "model/LevelShared.h"
+#include "model/_Color.h"
+#include "model/events.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/desktop/SdlWindow.h"
+#include "platform/desktop/WindowOptions.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Camera.h"
+#include "support/ChainScene.h"
+#include "support/LevelScene.h"
+
+using namespace quellix;
+using namespace quellix::platform;
+using quellix::testing::ChainScene;
+using quellix::testing::LevelScene;
+
+namespace {
+
+constexpr float kFrame = 1.f / 72.f;
+
+struct ShotProbe {
+    int shots = 0, mixes = 0;
+    void onShoot() { ++shots; }
+    void onMix() { ++mixes; }
+};
+
+// A gun on a camera, with nothing else in the world.
+struct GunRange {
+    Engine engine;
+    ScriptedInput input;
+    csShoot* gun = nullptr;
+    mobile_fps_camera* rig = nullptr;
+    ShotProbe probe;
+
+    GunRange() {
+        ChainScene::resetShared();
+        engine.addInputSource(&input);
+        GameObject* cam = engine.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        rig = cam->addComponent<mobile_fps_camera>();
+        gun = cam->addComponent<csShoot>();
+        LevelShared::dShoot.attach<&ShotProbe::onShoot>(&probe);
+        LevelShared::dMix.attach<&ShotProbe::onMix>(&probe);
+        engine.runFrame(kFrame);
+    }
+    ~GunRange() {
+        LevelShared::dShoot.detach<&ShotProbe::onShoot>(&probe);
+        LevelShared::dMix.detach<&ShotProbe::onMix>(&probe);
+        engine.removeInputSource(&input);
+        ChainScene::resetShared();
+    }
+    void run(float seconds) {
+        for (float t = 0.f; t < seconds; t += kFrame) engine.runFrame(kFrame);
+    }
+    GameObject* ball(int layer = 0) {
+        GameObject* o = engine.createObject("ball");
+        o->setTag("ball");
+        o->setLayer(layer);
+        o->transform().setPosition(Vec3(0.f, 0.f, 20.f));
+        return o;
+    }
+    // Drags the left button from the middle of the view by (dx, dy) window pixels.
+    void swipe(float dx, float dy) {
+        input.moveMouse(Vec2(640.f, 360.f));
+        input.pressMouse(MouseButton::Left);
+        engine.runFrame(kFrame);
+        input.moveMouse(Vec2(640.f + dx, 360.f + dy));
+        engine.runFrame(kFrame);
+        input.releaseMouse(MouseButton::Left);
+        engine.runFrame(kFrame);
+    }
+};
+
+TEST(GunTest, ShotAndSwitchBothMoveTheNextColorUpAfterAFifthOfASecond) {
+    for (const std::string action : {"shot", "switch"}) {
+        SCOPED_TRACE(action);
+        GunRange r;
+        ASSERT_EQ(csShoot::Shoot_Color, _Color::Zolta);
+        ASSERT_EQ(csShoot::Next_Color, _Color::Plava);
+        if (action == "shot") r.gun->Shoot(r.ball());
+        else r.gun->Switch();
+        r.run(0.15f);
+        EXPECT_EQ(csShoot::Shoot_Color, _Color::Zolta) << "too early";
+        r.run(0.1f);
+        EXPECT_EQ(csShoot::Shoot_Color, _Color::Plava);
+        EXPECT_EQ(csShoot::Next_Color, _Color::Crvena);
+        EXPECT_EQ(r.probe.shots, action == "shot" ? 1 : 0);
+        // The cycle goes on: red, then yellow again.
+        r.gun->Switch();
+        r.run(0.25f);
+        EXPECT_EQ(csShoot::Shoot_Color, _Color::Crvena);
+        EXPECT_EQ(csShoot::Next_Color, _Color::Zolta);
+    }
+}
+
+TEST(GunTest, MixMakesTheSecondaryAndASecondaryDoesNotMix) {
+    GunRange r;
+    r.gun->MixColor();
+    EXPECT_EQ(r.probe.mixes, 1);
+    r.run(0.15f);
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Zolta);
+    r.run(0.1f);
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Zelena);
+    EXPECT_EQ(csShoot::Next_Color, _Color::Crvena);  // the cycle's following color
+
+    r.gun->MixColor();  // green with red: black, nothing happens
+    r.run(0.3f);
+    EXPECT_EQ(r.probe.mixes, 1);
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Zelena);
+    EXPECT_EQ(csShoot::Next_Color, _Color::Crvena);
+}
+
+TEST(GunTest, ABallOnTheUiLayerIsNotShotAt) {
+    GunRange r;
+    r.gun->Shoot(r.ball(kUILayer));
+    EXPECT_FALSE(r.gun->shoot);
+    r.run(0.35f);
+    EXPECT_EQ(r.probe.shots, 0);
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Zolta);
+}
+
+TEST(GunTest, AnArmedChargeShowsBlackUntilAShotOrASwitch) {
+    for (const std::string action : {"shot", "switch"}) {
+        SCOPED_TRACE(action);
+        GunRange r;
+        csShoot::PowerUP = "shock";
+        r.run(0.1f);
+        EXPECT_EQ(csShoot::Shoot_Color, _Color::Crna);
+        EXPECT_EQ(csShoot::Fire_Color(), _Color::Zolta);  // what lies under the charge
+        if (action == "shot") r.gun->Shoot(r.ball());
+        else r.gun->Switch();
+        r.run(0.25f);
+        EXPECT_TRUE(csShoot::PowerUP.empty());
+        EXPECT_EQ(csShoot::Shoot_Color, _Color::Plava);
+    }
+}
+
+TEST(GunTest, SwipesSwitchMixAndTurnTheViewButAnExactDiagonalDoesNothing) {
+    struct Case {
+        const char* name;
+        float dx, dy;  // window pixels, y downwards
+        Color current;
+        float look;
+    };
+    const Case cases[] = {
+        {"up", 0.f, -40.f, _Color::Plava, 0.f},
+        {"down", 0.f, 40.f, _Color::Zelena, 0.f},
+        {"left", -40.f, 0.f, _Color::Zolta, 25.f},
+        {"right", 40.f, 0.f, _Color::Zolta, -25.f},
+        {"diagonal", 30.f, -30.f, _Color::Zolta, 0.f},
+        {"too short", 0.f, -10.f, _Color::Zolta, 0.f},  // under a tenth of a tenth of 1280
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GunRange r;
+        r.swipe(c.dx, c.dy);
+        r.run(0.3f);
+        EXPECT_EQ(csShoot::Shoot_Color, c.current);
+        EXPECT_FLOAT_EQ(r.rig->lookAngle, c.look);
+    }
+}
+
+TEST(GunTest, ViewTurnsToTheLeftOnLookLeft) {
+    GunRange r;
+    r.rig->LookLeft();
+    r.run(1.5f);
+    const Vec3 f = r.rig->transform().forward();
+    EXPECT_LT(f.x, -0.35f);
+    EXPECT_TRUE(r.engine.log().contains("LookLeft()"));
+}
+
+// --- the real level scene, played with the mouse ------------------------------------------
+
+struct HitProbe {
+    int hits = 0;
+    GameObject* ball = nullptr;
+    Color color;
+    void on(GameObject* b, Color c) {
+        ++hits;
+        ball = b;
+        color = c;
+    }
+};
+
+const char* kTrackLevel = R"({"Level_type":1,"Level_Number":3,"Path_ID":2,"use_Gate":true,"Gate_All":45})";
+
+// A sphere of the chain that the main camera sees, well inside the view and not behind
+// another one.
+csSphere* visibleSphere(LevelScene& s) {
+    const Camera* cam = s.engine().renderWorld().mainCamera();
+    for (auto& t : LevelManager::track_list) {
+        if (!t) continue;
+        for (csSphere* sp : t->Sphere_List) {
+            if (!sp || sp->transform().localScale().x < 0.5f) continue;
+            const Vec3 p = cam->worldToScreenPoint(sp->transform().position(), Vec2(1280.f, 720.f));
+            const Vec3 eye = cam->transform().position();
+            RaycastHit first;
+            const bool inFront = s.engine().physics().raycast(
+                Ray{eye, glm::normalize(sp->transform().position() - eye)}, 1000.f, first);
+            if (!inFront || first.gameObject != &sp->gameObject()) continue;
+            if (p.z > 0.f && p.x > 200.f && p.x < 1080.f && p.y > 150.f && p.y < 570.f) return sp;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps the pointer on the sphere for a few frames, wherever it rolls.
+void follow(LevelScene& s, csSphere* target, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (!s.pointAt(target->transform().position())) ADD_FAILURE() << "the sphere left the view";
+        s.engine().runFrame(kFrame);
+    }
+}
+
+// The sphere hit is the one the pointer is on (or, where the chain's spheres overlap on
+// screen, its neighbour).
+void expectUnderPointer(LevelScene& s, GameObject* ball) {
+    ASSERT_TRUE(ball);
+    const Camera* cam = s.engine().renderWorld().mainCamera();
+    const Vec3 p = cam->worldToScreenPoint(ball->transform().position(), Vec2(1280.f, 720.f));
+    EXPECT_LT(glm::distance(Vec2(p.x, p.y), s.engine().input().desktop.mousePosition), 25.f);
+}
+
+TEST(GunLevelTest, AMouseShotAtASphereResolvesWithTheGunsColorAndTheDotShowsIt) {
+    LevelScene s(kTrackLevel, true, false, {}, true);
+    ASSERT_TRUE(s.runUntil([&] { return LevelShared::start_level && visibleSphere(s); }, 20.f));
+    HitProbe probe;
+    events::dBall_hit.attach<&HitProbe::on>(&probe);
+    // Turn the gun to a color that differs from its start, so the test sees whose color the hit carries.
+    s.engine().findComponent<csShoot>()->Switch();
+    s.run(0.3f);
+    const Color fired = csShoot::Shoot_Color;
+    ASSERT_EQ(fired, _Color::Plava);
+
+    csSphere* target = visibleSphere(s);
+    ASSERT_TRUE(target);
+    follow(s, target, 2);
+    s.input.clickMouse(MouseButton::Left);
+    follow(s, target, 2);
+    events::dBall_hit.detach<&HitProbe::on>(&probe);
+    EXPECT_EQ(probe.hits, 1);
+    expectUnderPointer(s, probe.ball);
+    EXPECT_EQ(probe.color, fired);
+    EXPECT_TRUE(s.engine().log().contains("Hit "));
+
+    s.run(0.3f);
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Crvena);  // the shot moved the next color up
+    // One color state: the click's color and the pointer's dot follow the gun.
+    s.run(1.f);
+    EXPECT_EQ(s.engine().findComponent<csClick>()->cShoot, csShoot::Shoot_Color);
+    const Color dot = csClick::Shoot_Color;
+    EXPECT_NEAR(dot.r, csShoot::Shoot_Color.r, 0.02f);
+    EXPECT_NEAR(dot.b, csShoot::Shoot_Color.b, 0.02f);
+}
+
+TEST(GunLevelTest, APickupShotByTheGunActivatesAndIsGone) {
+    LevelScene s(kTrackLevel, true, false, {}, true);
+    s.run(0.5f);
+    const Camera* cam = s.engine().renderWorld().mainCamera();
+    ASSERT_TRUE(cam);
+    const Vec3 at = cam->transform().position() + cam->transform().forward() * 12.f;
+    GameObject* pickup = s.engine().instantiate("powerup", at);
+    ASSERT_TRUE(pickup);
+    pickup->getComponent<csPowerUp>()->type = "shock";
+    Handle<GameObject> alive = pickup;
+    s.run(1.5f);  // grown to its size
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(s.pointAt(alive->transform().position()));
+    s.input.clickMouse(MouseButton::Left);
+    s.run(3.f * kFrame);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(csShoot::PowerUP, "shock");
+    EXPECT_TRUE(s.engine().log().contains("POWERUP : shock"));
+    EXPECT_EQ(csShoot::Shoot_Color, _Color::Crna);  // armed: the gun shows black
+}
+
+TEST(GunLevelTest, AGamepadPlugsInAndItsAButtonFiresAtWhatThePointerIsOn) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    LevelScene s(kTrackLevel, true, false, {}, true);
+    // A hidden window never has the focus, and SDL hands gamepad input only to one that
+    // has, unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlWindow window(s.engine().log());
+    WindowOptions o;
+    o.hidden = true;
+    ASSERT_TRUE(window.open(o));
+    s.engine().addInputSource(&window);
+    struct Detach {
+        LevelScene& s;
+        SdlWindow& w;
+        ~Detach() { s.engine().removeInputSource(&w); }
+    } detach{s, window};
+
+    // Plugged in while the level runs.
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad);
+    ASSERT_TRUE(s.runUntil([&] { return LevelShared::start_level && visibleSphere(s); }, 20.f));
+    EXPECT_TRUE(s.engine().log().contains("Window: gamepad connected"));
+
+    HitProbe probe;
+    events::dBall_hit.attach<&HitProbe::on>(&probe);
+    csSphere* target = visibleSphere(s);
+    ASSERT_TRUE(target);
+    follow(s, target, 2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    follow(s, target, 2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    follow(s, target, 2);
+    events::dBall_hit.detach<&HitProbe::on>(&probe);
+    EXPECT_EQ(probe.hits, 1);
+    expectUnderPointer(s, probe.ball);
+    EXPECT_EQ(probe.color, _Color::Zolta);
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    s.run(2.f * kFrame);
+    EXPECT_TRUE(s.engine().log().contains("Window: gamepad disconnected"));
+}
+
+}  // namespace
