@@ -143,8 +143,9 @@ bool Session::start() {
     e.setServices(services_.get());
 
     // The pointer follows the controller's ray unless a person plays with the mouse.
+    // A script of mouse, keys or gamepad plays the desktop game, headless too.
     GameSceneContent::headsetControl =
-        options_.headless || options_.headset || options_.autoplay || !options_.inputScript.empty();
+        options_.headset || options_.autoplay || (options_.inputScript.empty() ? options_.headless : !script.desktop());
     MenuSceneContent::headsetControl = GameSceneContent::headsetControl;
     GameContent::registerAll(e);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+
+#include "platform/core/Input.h"
 #include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
@@ -30,10 +33,40 @@ bool number(std::string_view w, T& out) {
     return true;
 }
 
+// "hold D" after a press command's own words: true with c.seconds set, or when absent.
+bool holdSuffix(const std::vector<std::string_view>& w, std::size_t at, InputCommand& c) {
+    if (w.size() == at) return true;
+    return w.size() == at + 2 && w[at] == "hold" && number(w[at + 1], c.seconds) && c.seconds > 0.f;
+}
+
 }  // namespace
+
+int InputScript::keyNamed(std::string_view n) {
+    using D = platform::DesktopState;
+    if (n.size() == 1) {
+        const char ch = n[0];
+        if (ch >= 'a' && ch <= 'z') return ch;
+        if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 'a';
+        if (ch >= '0' && ch <= '9') return ch;
+        return -1;
+    }
+    static const std::pair<const char*, int> kNames[] = {
+        {"space", ' '},          {"tab", '\t'},          {"enter", '\r'},        {"escape", 27},
+        {"backspace", '\b'},     {"shift", D::kKeyShift}, {"ctrl", D::kKeyCtrl},  {"alt", D::kKeyAlt},
+        {"up", D::kKeyUp},       {"down", D::kKeyDown},   {"left", D::kKeyLeft}, {"right", D::kKeyRight}};
+    for (const auto& [name, code] : kNames)
+        if (n == name) return code;
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {
+        int k = 0;
+        if (number(n.substr(1), k) && k >= 1 && k <= 12) return D::kKeyF1 + k - 1;
+    }
+    return -1;
+}
 
 bool InputScript::parse(std::string_view text, std::string& error) {
     commands_.clear();
+    desktop_ = false;
+    bool desktop = false;
     std::vector<InputCommand> out;
     int lineNo = 0;
     std::size_t pos = 0;
@@ -85,6 +118,39 @@ bool InputScript::parse(std::string_view text, std::string& error) {
             } else {
                 return fail("\"touchpad\" stands alone or is followed by \"hold D\" with D seconds above 0");
             }
+        } else if (cmd == "mouse") {
+            if (n != 5 || !number(w[3], c.point.x) || !number(w[4], c.point.y))
+                return fail("\"mouse\" takes a window pixel X Y");
+            c.kind = InputCommand::Kind::Mouse;
+            desktop = true;
+        } else if (cmd == "click" || cmd == "shoot" || cmd == "switch" || cmd == "mix") {
+            if (n != 3) return fail("\"" + std::string(cmd) + "\" takes nothing after it");
+            c.kind = cmd == "click" ? InputCommand::Kind::Click : InputCommand::Kind::Key;
+            c.code = cmd == "shoot" ? 'f' : cmd == "switch" ? 'e' : ' ';
+            desktop = true;
+        } else if (cmd == "key") {
+            if (n < 4 || (c.code = keyNamed(w[3])) < 0)
+                return fail("\"key\" takes a key name (a letter or digit, space, tab, enter, escape, backspace, "
+                            "shift, ctrl, alt, up, down, left, right, f1 ... f12)");
+            if (!holdSuffix(w, 4, c)) return fail("\"key NAME\" stands alone or is followed by \"hold D\" with D above 0");
+            c.kind = InputCommand::Kind::Key;
+            desktop = true;
+        } else if (cmd == "pad") {
+            const auto b = n >= 4 ? platform::DesktopState::padButtonNamed(std::string(w[3])) : platform::PadButton::Count;
+            if (b == platform::PadButton::Count)
+                return fail("\"pad\" takes a gamepad button: a, b, x, y, lb, rb, rt, start or back");
+            if (!holdSuffix(w, 4, c)) return fail("\"pad BUTTON\" stands alone or is followed by \"hold D\" with D above 0");
+            c.kind = InputCommand::Kind::Pad;
+            c.code = static_cast<int>(b);
+            desktop = true;
+        } else if (cmd == "swipe") {
+            static const char* kDirs[] = {"up", "down", "left", "right"};
+            c.code = -1;
+            for (int i = 0; i < 4 && n == 4; ++i)
+                if (w[3] == kDirs[i]) c.code = i;
+            if (c.code < 0) return fail("\"swipe\" takes up, down, left or right");
+            c.kind = InputCommand::Kind::Swipe;
+            desktop = true;
         } else {
             return fail("unknown command \"" + std::string(cmd) + "\"");
         }
@@ -94,6 +160,7 @@ bool InputScript::parse(std::string_view text, std::string& error) {
     // Commands run in time order; lines with the same time keep their order.
     std::stable_sort(out.begin(), out.end(), [](const InputCommand& a, const InputCommand& b) { return a.at < b.at; });
     commands_ = std::move(out);
+    desktop_ = desktop;
     return true;
 }
 

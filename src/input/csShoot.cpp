@@ -137,7 +137,7 @@ void csShoot::shotInput() {
 
     // Charges of the gun go into the hit of a chain sphere as the chain's own charge.
     const bool charged = target && target->tag() == "ball" && !PowerUP.empty() && *chainCharge(PowerUP) != '\0' &&
-                         (LevelShared::levelType() == 1 || LevelShared::levelType() == 3);
+                         (LevelShared::levelType() == LevelType::Track || LevelShared::levelType() == LevelType::Mine);
     const std::string chainBefore = LevelShared::POWERUP;
     if (charged) LevelShared::POWERUP = chainCharge(PowerUP);
 

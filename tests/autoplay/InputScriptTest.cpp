@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "autoplay/InputScript.h"
+#include "platform/core/Input.h"
 
 using quellix::InputCommand;
 using quellix::InputScript;
@@ -36,6 +37,44 @@ TEST(InputScriptTest, ParsesEveryCommandAndSortsByTime) {
     EXPECT_EQ(c[5].line, 8);
 }
 
+TEST(InputScriptTest, DesktopCommandsParseAndMakeItADesktopScript) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse("at 0 mouse 640 360\n"
+                        "at 1 click\n"
+                        "at 1 switch\n"
+                        "at 1 mix\n"
+                        "at 2 key Q\n"
+                        "at 2 key shift hold 1.5\n"
+                        "at 2 key f11\n"
+                        "at 3 pad rt\n"
+                        "at 3 pad lb hold 2\n"
+                        "at 4 swipe left",
+                        err))
+        << err;
+    EXPECT_TRUE(s.desktop());
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 10u);
+    using K = InputCommand::Kind;
+    using D = quellix::platform::DesktopState;
+    EXPECT_EQ(c[0].kind, K::Mouse);
+    EXPECT_FLOAT_EQ(c[0].point.y, 360.f);
+    EXPECT_EQ(c[1].kind, K::Click);
+    EXPECT_EQ(c[2].code, 'e');  // switch and mix are the gun's keys
+    EXPECT_EQ(c[3].code, ' ');
+    EXPECT_EQ(c[4].code, 'q');
+    EXPECT_EQ(c[5].code, D::kKeyShift);
+    EXPECT_FLOAT_EQ(c[5].seconds, 1.5f);
+    EXPECT_EQ(c[6].code, D::kKeyF1 + 10);
+    EXPECT_EQ(c[7].code, static_cast<int>(quellix::platform::PadButton::RightTrigger));
+    EXPECT_FLOAT_EQ(c[8].seconds, 2.f);
+    EXPECT_EQ(c[9].kind, K::Swipe);
+    EXPECT_EQ(c[9].code, 2);
+
+    ASSERT_TRUE(s.parse("at 0 aim sphere 0 1\nat 1 trigger", err));
+    EXPECT_FALSE(s.desktop());
+}
+
 TEST(InputScriptTest, MalformedLinesNameTheirLineAndLeaveNoCommands) {
     const struct {
         const char* text;
@@ -53,6 +92,15 @@ TEST(InputScriptTest, MalformedLinesNameTheirLineAndLeaveNoCommands) {
         {"at 1 touchpad hold 0", "line 1:"},
         {"at 1 trigger now", "line 1:"},
         {"at 1 jump", "line 1:"},
+        {"at 1 mouse 10", "line 1:"},
+        {"at 1 key", "line 1:"},
+        {"at 1 key banana", "line 1:"},
+        {"at 1 key f13", "line 1:"},
+        {"at 1 key shift hold", "line 1:"},
+        {"at 1 pad z", "line 1:"},
+        {"at 1 pad lb hold -1", "line 1:"},
+        {"at 1 swipe sideways", "line 1:"},
+        {"at 1 mix now", "line 1:"},
     };
     for (const auto& c : cases) {
         InputScript s;

@@ -206,6 +206,7 @@ void Engine::runFrame(float frameTime) {
     // 1. input
     input_.beginFrame();
     for (InputSource* s : inputSources_) s->poll(input_, time_.time_);
+    input_.finishPoll();
 
     // 2. start
     runPendingStarts();
@@ -254,6 +255,7 @@ void Engine::runSuspendedFrame() {
     time_.deltaTime_ = 0.f;
     input_.beginFrame();
     for (InputSource* s : inputSources_) s->poll(input_, time_.realTime_);
+    input_.finishPoll();
     runPass(updatePass_, Component::kUpdatePass, [](Component* c) { c->Update(); });
     runPass(latePass_, Component::kLatePass, [](Component* c) { c->LateUpdate(); });
     renderer_->render(*this);

@@ -45,11 +45,55 @@ bool DesktopState::virtualPressed(const std::string& name) const {
     return i >= 0 && virtualButtonsPressed[static_cast<std::size_t>(i)];
 }
 
+void DesktopState::updateVirtuals(std::array<bool, kVirtualCount>& lastHeld) {
+    enum { Fire1, Fire2, ColorNext, ColorPrev, Submit, Cancel, Pull, Pause, Shoot, Mix, Switch };
+    const auto key = [this](int k) { return keyHeld(k); };
+    const auto tap = [this](int k) { return keyPressed(k); };
+    std::array<bool, kVirtualCount> held{}, taps{};
+    held[Fire1] = buttonHeld[0];
+    held[Fire2] = buttonHeld[1];
+    held[ColorNext] = key('e') || scroll < 0.f;
+    held[ColorPrev] = key('q') || scroll > 0.f;
+    held[Submit] = key('\r');
+    held[Cancel] = key(27) || key('\b');
+    held[Pull] = key(kKeyShift);
+    held[Pause] = key('p');
+    held[Shoot] = key('f');
+    held[Mix] = key(' ');
+    held[Switch] = key('e') || key('\t');
+    taps[Fire1] = buttonPressed[0];
+    taps[Fire2] = buttonPressed[1];
+    taps[ColorNext] = tap('e') || scroll < 0.f;
+    taps[ColorPrev] = tap('q') || scroll > 0.f;
+    taps[Submit] = tap('\r');
+    taps[Cancel] = tap(27) || tap('\b');
+    taps[Pull] = tap(kKeyShift);
+    taps[Pause] = tap('p');
+    taps[Shoot] = tap('f');
+    taps[Mix] = tap(' ');
+    taps[Switch] = tap('e') || tap('\t');
+    for (std::size_t b = 0; b < kPadCount; ++b) {
+        if (!padHeld[b] && !padPressed[b]) continue;
+        for (const int* v = padVirtuals(static_cast<PadButton>(b)); *v >= 0; ++v) {
+            const auto i = static_cast<std::size_t>(*v);
+            held[i] = held[i] || padHeld[b];
+            taps[i] = taps[i] || padPressed[b];
+        }
+    }
+    for (std::size_t i = 0; i < kVirtualCount; ++i) {
+        if ((held[i] && !lastHeld[i]) || taps[i]) virtualButtonsPressed[i] = true;
+        virtualButtonsHeld[i] = held[i];
+    }
+    lastHeld = held;
+}
+
 void Input::beginFrame() {
     vr.triggerPressed = vr.touchpadPressed = vr.backPressed = false;
     desktop.buttonPressed = {};
     desktop.buttonReleased = {};
     desktop.virtualButtonsPressed = {};
+    desktop.padHeld = {};  // every source adds what it holds
+    desktop.padPressed = {};
     desktop.keysPressed.reset();
     desktop.scroll = 0.f;
     desktop.backPressed = desktop.fullscreenToggled = false;

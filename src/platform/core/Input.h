@@ -79,7 +79,15 @@ struct DesktopState {
     // "a", "b", "x", "y", "lb", "rb", "rt", "start", "back"; Count for any other name.
     static PadButton padButtonNamed(const std::string& name);
     static constexpr std::size_t kVirtualCount = 11;
+    static constexpr std::size_t kPadCount = static_cast<std::size_t>(PadButton::Count);
     std::array<bool, kVirtualCount> virtualButtonsHeld{}, virtualButtonsPressed{};
+    // Gamepad buttons held now and pressed since the last frame (a tap shorter than a
+    // frame is a press without a hold); sources add to them.
+    std::array<bool, kPadCount> padHeld{}, padPressed{};
+    // Sets the virtual buttons from the keys, mouse buttons, wheel and gamepad buttons of
+    // this frame, once all sources have added theirs: the one table of bindings (see
+    // SdlWindow.h). `lastHeld` is what they held in the frame before.
+    void updateVirtuals(std::array<bool, kVirtualCount>& lastHeld);
 
     // Keyboard, by key code: lowercase ASCII for keys that have one ('a', '7', ' ',
     // '\r' Enter, '\t', '\b' Backspace, 27 Escape) and the kKey codes for the rest.
@@ -98,8 +106,13 @@ struct Input {
     // The window, or the headset's session, stopped having the player's focus this frame.
     bool focusLost = false;
 
-    // Clears the one-frame flags; sources then add what they saw this frame.
+    // Clears the one-frame flags; sources then add what they saw this frame, and
+    // finishPoll derives the virtual buttons from it all.
     void beginFrame();
+    void finishPoll() { desktop.updateVirtuals(virtualsLastHeld_); }
+
+private:
+    std::array<bool, DesktopState::kVirtualCount> virtualsLastHeld_{};
 };
 
 // Something that fills Input once a frame: the desktop window, an OpenXR session, a

@@ -68,6 +68,21 @@ void ScriptedInput::poll(Input& input, double /*time*/) {
             mouseRelease_[i] = true;
         }
     }
+    d.keysPressed |= keyPress_;
+    d.keysHeld |= keyPress_ | keyHold_;
+    // Keys this script lets go of are let go; others (another source's) are left alone.
+    d.keysHeld &= ~(keyWasHeld_ & ~(keyPress_ | keyHold_));
+    keyWasHeld_ = keyPress_ | keyHold_;
+    keyPress_.reset();
+    d.scroll += scroll_;
+    scroll_ = 0.f;
+    for (std::size_t b = 0; b < padHold_.size(); ++b) {
+        d.padHeld[b] = d.padHeld[b] || padHold_[b] || padPress_[b];
+        d.padPressed[b] = d.padPressed[b] || padPress_[b];
+    }
+    if (padPress_[static_cast<std::size_t>(PadButton::Start)] || padPress_[static_cast<std::size_t>(PadButton::Back)])
+        d.backPressed = true;
+    padPress_ = {};
 }
 
 }  // namespace quellix::platform

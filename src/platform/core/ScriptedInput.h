@@ -12,6 +12,7 @@
 // It writes the VR controller state (connected by default, right-handed) and the
 // desktop pointer state; what it does not touch is left to other sources.
 #include <array>
+#include <bitset>
 #include <string>
 
 #include "platform/core/Input.h"
@@ -48,6 +49,14 @@ public:
     void releaseMouse(MouseButton b);
     // Press now, release in the frame after.
     void clickMouse(MouseButton b);
+    // Keys (DesktopState key codes) and gamepad buttons: a press is seen in the next frame
+    // and held there; a hold lasts until released. They bind to the virtual buttons as
+    // the window's do.
+    void pressKey(int key) { keyPress_.set(static_cast<std::size_t>(key)); }
+    void holdKey(int key, bool on) { keyHold_.set(static_cast<std::size_t>(key), on); }
+    void pressPad(PadButton b) { padPress_[static_cast<std::size_t>(b)] = true; }
+    void holdPad(PadButton b, bool on) { padHold_[static_cast<std::size_t>(b)] = on; }
+    void scrollWheel(float notches) { scroll_ += notches; }
 
     void poll(Input& input, double time) override;
 
@@ -67,6 +76,9 @@ private:
     Vec2 viewport_{1280.f, 720.f};
     Vec2 mouse_{640.f, 360.f};
     std::array<bool, 3> mouseHeld_{}, mousePress_{}, mouseRelease_{}, releaseNext_{};
+    std::bitset<DesktopState::kKeyCount> keyPress_, keyHold_, keyWasHeld_;
+    std::array<bool, DesktopState::kPadCount> padPress_{}, padHold_{};
+    float scroll_ = 0.f;
 };
 
 }  // namespace quellix::platform

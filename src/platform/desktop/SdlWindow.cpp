@@ -11,7 +11,6 @@ namespace quellix::platform {
 
 namespace {
 
-enum Virtual { Fire1, Fire2, ColorNext, ColorPrev, Submit, Cancel, Pull, Pause, Shoot, Mix, Switch };
 
 int keyCode(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<int>(k);
@@ -43,6 +42,7 @@ PadButton padButtonOf(Uint8 b) {
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
         case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
         default: return PadButton::Count;
     }
 }
@@ -248,9 +248,7 @@ void SdlWindow::poll(Input& input, double time) {
                 // A tap shorter than a frame is seen here even when the state below
                 // has let go of it again.
                 const PadButton pb = padButtonOf(e.cbutton.button);
-                if (pb != PadButton::Count)
-                    for (const int* v = DesktopState::padVirtuals(pb); *v >= 0; ++v)
-                        d.virtualButtonsPressed[static_cast<std::size_t>(*v)] = true;
+                if (pb != PadButton::Count) padTaps_[static_cast<std::size_t>(pb)] = true;
                 break;
             }
             default: break;
@@ -283,49 +281,18 @@ void SdlWindow::poll(Input& input, double time) {
     const bool triggerPressed = trigger && !triggerHeld_;
     triggerHeld_ = trigger;
 
-    const auto key = [&d](int k) { return d.keyHeld(k); };
-    std::array<bool, DesktopState::kVirtualCount> held{};
-    held[Fire1] = d.buttonHeld[0];
-    held[Fire2] = d.buttonHeld[1];
-    held[ColorNext] = key('e') || wheel < 0.f;
-    held[ColorPrev] = key('q') || wheel > 0.f;
-    held[Submit] = key('\r');
-    held[Cancel] = key(27) || key('\b');
-    held[Pull] = key(DesktopState::kKeyShift);
-    held[Pause] = key('p');
-    held[Shoot] = key('f');
-    held[Mix] = key(' ');
-    held[Switch] = key('e') || key('\t');
     static constexpr SDL_GameControllerButton kPad[] = {
         SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
-    for (int b = 0; b <= static_cast<int>(PadButton::Start); ++b) {
-        const auto pb = static_cast<PadButton>(b);
-        const bool down = pb == PadButton::RightTrigger ? trigger
-                          : pb == PadButton::Start      ? padButton(SDL_CONTROLLER_BUTTON_START)
-                                                        : padButton(kPad[b]);
-        if (!down) continue;
-        for (const int* v = DesktopState::padVirtuals(pb); *v >= 0; ++v) held[static_cast<std::size_t>(*v)] = true;
-    }
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        if (held[i] && !d.virtualButtonsHeld[i]) d.virtualButtonsPressed[i] = true;
-        d.virtualButtonsHeld[i] = held[i];
-    }
-    // A click or a key tap shorter than a frame still counts as a press.
-    if (d.buttonPressed[0]) d.virtualButtonsPressed[Fire1] = true;
-    if (d.buttonPressed[1]) d.virtualButtonsPressed[Fire2] = true;
-    if (triggerPressed) d.virtualButtonsPressed[Fire1] = d.virtualButtonsPressed[Shoot] = true;
-    if (d.keysPressed[27] || d.keysPressed['\b']) d.virtualButtonsPressed[Cancel] = true;
-    if (d.keysPressed['\r']) d.virtualButtonsPressed[Submit] = true;
-    if (d.keysPressed[DesktopState::kKeyShift]) d.virtualButtonsPressed[Pull] = true;
-    if (d.keysPressed['p']) d.virtualButtonsPressed[Pause] = true;
-    if (d.keysPressed['e']) d.virtualButtonsPressed[ColorNext] = d.virtualButtonsPressed[Switch] = true;
-    if (d.keysPressed['\t']) d.virtualButtonsPressed[Switch] = true;
-    if (d.keysPressed['q']) d.virtualButtonsPressed[ColorPrev] = true;
-    if (d.keysPressed['f']) d.virtualButtonsPressed[Shoot] = true;
-    if (d.keysPressed[' ']) d.virtualButtonsPressed[Mix] = true;
-    if (wheel < 0.f) d.virtualButtonsPressed[ColorNext] = true;
-    if (wheel > 0.f) d.virtualButtonsPressed[ColorPrev] = true;
+    auto& held = d.padHeld;
+    for (std::size_t b = 0; b < std::size(kPad); ++b) held[b] = held[b] || padButton(kPad[b]);
+    auto hold = [&held](PadButton b, bool on) { held[static_cast<std::size_t>(b)] = held[static_cast<std::size_t>(b)] || on; };
+    hold(PadButton::RightTrigger, trigger);
+    hold(PadButton::Start, padButton(SDL_CONTROLLER_BUTTON_START));
+    hold(PadButton::Back, padButton(SDL_CONTROLLER_BUTTON_BACK));
+    if (triggerPressed) padTaps_[static_cast<std::size_t>(PadButton::RightTrigger)] = true;
+    for (std::size_t b = 0; b < padTaps_.size(); ++b) d.padPressed[b] = d.padPressed[b] || padTaps_[b];
+    padTaps_ = {};
 }
 
 }  // namespace quellix::platform

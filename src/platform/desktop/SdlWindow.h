@@ -13,6 +13,7 @@
 // Space / gamepad Y or B; "Switch" E, Tab / gamepad RB or X. The gamepad's left stick
 // moves the pointer; Back and Start are the back button. A gamepad plugged in while the
 // game runs is taken when none is open, and one pulled out is let go.
+#include <array>
 #include <string>
 
 #include "platform/core/Input.h"
@@ -78,6 +79,7 @@ private:
     int width_ = 0, height_ = 0;
     double lastPoll_ = 0.0;
     bool triggerHeld_ = false;
+    std::array<bool, DesktopState::kPadCount> padTaps_{};  // pad buttons pressed since the last frame
     std::string glRenderer_;
 };
 
