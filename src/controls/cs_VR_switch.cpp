@@ -1,6 +1,6 @@
 #include "controls/cs_VR_switch.h"
 
-#include "controls/mobile_fps_camera.h"
+#include "input/mobile_fps_camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadsetDisplay.h"
 #include "platform/core/Services.h"

@@ -1,6 +1,10 @@
 #pragma once
-// The camera rig of desktop play: it keeps a look direction and turns its object (the
-// view) smoothly towards it. The gun's sideways swipes turn the look by 25 degrees.
+// The general-purpose camera rig. On the desktop it keeps a look direction and turns its
+// object (the view) smoothly towards it; the gun's sideways swipes turn the look by 25
+// degrees. SingleVR asks for single-view rendering, in which the camera follows the
+// tracked centre eye's rotation itself (the headset backend puts the main camera there
+// every frame), so the rig then leaves the view alone, as it does until it is first
+// turned.
 //
 // Timing: the turn runs in LateUpdate, after the gun has asked for it.
 #include "platform/core/Component.h"
@@ -14,6 +18,7 @@ public:
     float followSpeed = 6.f;  // how fast the view follows its look direction
     // Degrees to the left of where the view looked when the rig started (negative: right).
     float lookAngle = 0.f;
+    bool SingleVR = false;
 
     void LookLeft();
     void LookRight();
@@ -24,6 +29,7 @@ protected:
 
 private:
     platform::Quat rest_{1.f, 0.f, 0.f, 0.f};
+    bool turned_ = false;
 };
 
 }  // namespace quellix

@@ -16,7 +16,7 @@
 #include "xr/HeadsetFixture.h"
 #include "controls/csControler.h"
 #include "controls/cs_VR_switch.h"
-#include "controls/mobile_fps_camera.h"
+#include "input/mobile_fps_camera.h"
 #include "platform/core/Services.h"
 #include "input/csClick.h"
 #include "level/LevelManager.h"
