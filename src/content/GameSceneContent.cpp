@@ -21,6 +21,7 @@
 #include "input/csShoot.h"
 #include "level/LevelManager.h"
 #include "level/csDangerArrow.h"
+#include "level/csDangerPulse.h"
 #include "level/csLord.h"
 #include "level/csPlayer.h"
 #include "level/csPowerup_manager.h"
@@ -238,6 +239,8 @@ void buildPointer(Engine& e, SceneParts& p) {
     p.controller = e.createObject("Controller", p.rig);
     p.controller->transform().setLocalPosition(Vec3(0.25f, -0.3f, 0.3f));
     auto* ctl = p.controller->addComponent<csControler>();
+    // The danger warning's beeps, felt in the hand.
+    p.controller->addComponent<csDangerPulse>();
     GameObject* pointer = UiKit::image(e, "Pointer", nullptr, Vec2(0.f), Vec2(40.f), Color(1.f, 1.f, 1.f, 0.9f), "glow");
     pointer->transform().setLocalScale(0.02f);
     // With glyphs on the dot carries the gun color's marks.

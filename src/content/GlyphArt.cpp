@@ -51,21 +51,25 @@ platform::TextureData GlyphArt::markOverlay(int marks, int size) {
     t.repeat = false;
     t.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
     const float px = 2.f / static_cast<float>(size);
-    // The ink a little thinner than on a sphere, inside a white edge a tenth as wide.
-    const float scale = 1.12f, edge = 0.1f;
+    // Bar and stem reach nearly to the edges; the ring is drawn smaller than on a sphere,
+    // so that each mark keeps clear of the others' outlines and stays readable small.
+    const float lineScale = 1.08f, ringScale = 1.35f, edge = 0.1f;
+    const int lines = marks & (ColorGlyph::Bar | ColorGlyph::Stem), ring = marks & ColorGlyph::Ring;
+    auto inkOf = [&](float x, float y, float aa) {
+        return std::max(inkAt(lines, x * lineScale, y * lineScale, aa * lineScale),
+                        inkAt(ring, x * ringScale, y * ringScale, aa * ringScale));
+    };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float fx = (static_cast<float>(x) + 0.5f) * px - 1.f, fy = (static_cast<float>(y) + 0.5f) * px - 1.f;
-            const float ink = inkAt(marks, fx * scale, fy * scale, px * 1.5f * scale);
-            // The white edge: ink of the same marks seen slightly grown.
-            const float halo = std::max({inkAt(marks, fx * scale + edge, fy * scale, px * 3.f),
-                                         inkAt(marks, fx * scale - edge, fy * scale, px * 3.f),
-                                         inkAt(marks, fx * scale, fy * scale + edge, px * 3.f),
-                                         inkAt(marks, fx * scale, fy * scale - edge, px * 3.f), ink});
+            const float ink = inkOf(fx, fy, px * 1.5f);
+            // The outline: the same marks seen slightly grown.
+            const float outline = std::max({inkOf(fx + edge, fy, px * 3.f), inkOf(fx - edge, fy, px * 3.f),
+                                            inkOf(fx, fy + edge, px * 3.f), inkOf(fx, fy - edge, px * 3.f), ink});
             std::uint8_t* p = t.pixel(x, y);
-            const auto v = static_cast<std::uint8_t>(std::lround(255.f * (1.f - 0.92f * ink)));
+            const auto v = static_cast<std::uint8_t>(std::lround(255.f * ink));
             p[0] = p[1] = p[2] = v;
-            p[3] = static_cast<std::uint8_t>(std::lround(255.f * halo));
+            p[3] = static_cast<std::uint8_t>(std::lround(255.f * outline));
         }
     return t;
 }

@@ -20,8 +20,10 @@ public:
     // The marks in ink over white on a square of `size` pixels, the marks reaching
     // nearly to its edges, which stay white.
     static platform::TextureData markTile(int marks, int size);
-    // The marks alone, to lay over a picture that shows the color: dark ink edged in
-    // white on a transparent square, so they read over light and dark colors alike.
+    // The marks alone, to lay over a picture that shows the color: white marks outlined
+    // in black on a transparent square. Whoever lays them tints the marks dark over a
+    // light color and leaves them white over a dark one (csGlyphMark::inkFor), so they
+    // stand out from the color in grayscale either way.
     static platform::TextureData markOverlay(int marks, int size);
 };
 

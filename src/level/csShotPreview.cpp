@@ -3,6 +3,7 @@
 #include "input/csClick.h"
 #include "model/ColorGlyph.h"
 #include "model/GameSettings.h"
+#include "model/csGlyphMark.h"
 #include "model/events.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Camera.h"
@@ -108,7 +109,10 @@ void csShotPreview::show(const HitOutcome& o, const csSphere& at) {
         ball_->setColor(o.color);
         const std::string mark = GameSettings::current.colorGlyphs ? ColorGlyph::markTexture(o.color) : std::string();
         mark_->gameObject().setActive(!mark.empty());
-        if (!mark.empty()) mark_->setTexture(mark);
+        if (!mark.empty()) {
+            mark_->setTexture(mark);
+            mark_->setColor(csGlyphMark::inkFor(o.color));
+        }
     }
     charge_->gameObject().setActive(o.kind == HitOutcome::Kind::Charge);
     if (o.kind == HitOutcome::Kind::Charge) charge_->setTexture(chargeIcon(o.charge));

@@ -37,11 +37,18 @@ int csGlyphMark::marksNear(const Color& c) {
     return best;
 }
 
+Color csGlyphMark::inkFor(const Color& c) {
+    const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luma > 0.35f ? Color(0.1f, 0.1f, 0.12f, 1.f) : Color(1.f, 1.f, 1.f, 1.f);
+}
+
 void csGlyphMark::LateUpdate() {
     if (!image_) return;
     // The marks name the color the player sees; its opacity does not change it.
+    const Color shown = sourceColor();
     const std::string tex =
-        GameSettings::current.colorGlyphs ? ColorGlyph::markTextureFor(marksNear(sourceColor())) : std::string();
+        GameSettings::current.colorGlyphs ? ColorGlyph::markTextureFor(marksNear(shown)) : std::string();
+    if (!tex.empty()) image_->setColor(inkFor(shown));
     if (tex != shown_) {
         shown_ = tex;
         if (!tex.empty()) image_->setTexture(tex);

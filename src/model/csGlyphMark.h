@@ -41,6 +41,9 @@ public:
     // The marks of the palette color nearest `c` (0 when none is near): a tint on its way
     // from one color to the next reads as the nearer one, and a dark or pale one as none.
     static int marksNear(const platform::Color& c);
+    // The tint of marks laid over color `c`: dark over a light color, white over a dark
+    // one, so that they differ from it in grayscale.
+    static platform::Color inkFor(const platform::Color& c);
 
     // A mark over (or beside) a UI image or text, `size` panel units square, centred at
     // `offset` from it, reading that graphic's tint.

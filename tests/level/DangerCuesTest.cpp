@@ -1,7 +1,9 @@
-// The arrow at the HUD's edge towards a warning track's end that the player cannot see.
+// What goes with the danger warning's beeps: the arrow at the HUD's edge towards a
+// warning track's end that the player cannot see, and the controller's pulses.
 #include <gtest/gtest.h>
 
 #include "level/csDangerArrow.h"
+#include "level/csDangerPulse.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/UIImage.h"
 #include "platform/scene/UIRect.h"
@@ -108,4 +110,40 @@ TEST(DangerArrow, FlashesWithEachBeep) {
     csDangerWarning::dBeep.detach<&Counter::onBeep>(&counter);
     EXPECT_GE(beeps, 4) << "near the end the beeps come several times a second";
     EXPECT_GT(brightest - dimmest, 0.2f) << "the arrow flashes in step with them";
+}
+
+TEST(DangerPulse, FeltInStepWithTheBeepsStrongerNearTheEnd) {
+    struct Felt {
+        long long pulses;
+        float amplitude;
+    };
+    auto feel = [](float fromEnd, bool controller) {
+        ArrowScene a;
+        a.scene.engine.createObject("Controller")->addComponent<csDangerPulse>();
+        a.scene.input.setConnected(controller);
+        int beeps = 0;
+        float strongest = 0.f;
+        struct Counter {
+            int* n;
+            void onBeep(csDangerWarning*, float) { ++*n; }
+        } counter{&beeps};
+        csDangerWarning::dBeep.attach<&Counter::onBeep>(&counter);
+        const long long before = a.scene.engine.input().haptics.asked;
+        a.frontAt(fromEnd);
+        for (int i = 0; i < 100; ++i) {
+            a.scene.frame();
+            strongest = std::max(strongest, a.scene.engine.input().haptics.amplitude);
+        }
+        csDangerWarning::dBeep.detach<&Counter::onBeep>(&counter);
+        EXPECT_GT(beeps, 0);
+        const long long pulses = a.scene.engine.input().haptics.asked - before;
+        if (controller) {
+            EXPECT_EQ(pulses, beeps) << "one pulse per beep";
+        }
+        return Felt{pulses, strongest};
+    };
+    const Felt far = feel(28.f, true), near = feel(1.f, true), desk = feel(1.f, false);
+    EXPECT_GT(near.pulses, far.pulses);
+    EXPECT_GT(near.amplitude, far.amplitude + 0.15f);
+    EXPECT_EQ(desk.pulses, 0) << "no controller, no pulse";
 }
