@@ -7,6 +7,7 @@
 #include "input/csGun.h"
 #include "input/csShoot.h"
 #include "input/mobile_fps_camera.h"
+#include "model/csGlyphMark.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/MeshRenderer.h"
@@ -115,6 +116,8 @@ csShoot* GunContent::build(Engine& e, GameObject* camera, GameObject* hud) {
         mix.scale(0.f, Vec3(0.95f), "Ball_A").scale(0.15f, Vec3(1.25f), "Ball_A").scale(0.3f, Vec3(0.95f), "Ball_A");
         anim->addClip("Mix", mix);
     }
+    // With glyphs on, each ball carries its color's marks.
+    for (GameObject* ball : {ballA, ballB}) csGlyphMark::onObject(e, ball, ball->getComponent<MeshRenderer>(), 0.75f);
     auto* gun = model->addComponent<csGun>();
     gun->Ball_A = ballA;
     gun->Ball_B = ballB;
@@ -132,6 +135,7 @@ csShoot* GunContent::build(Engine& e, GameObject* camera, GameObject* hud) {
         group->transform().setLocalPosition(Vec3(420.f, -470.f, -1.f));
         auto preview = [&](const std::string& name, const Vec2& pos, float size, const std::string& label) {
             GameObject* img = UiKit::image(e, name, group, pos, Vec2(size), csShoot::Shoot_Color, "hud/ball");
+            csGlyphMark::overImage(e, img, Vec2(size * 0.7f));
             UiKit::text(e, name + "_label", group, pos + Vec2(0.f, -size * 0.5f - 18.f), label, 24.f, true, kTrim,
                         Vec2(120.f, 30.f));
             return img->getComponent<UIImage>();

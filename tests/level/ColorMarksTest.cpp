@@ -1,10 +1,11 @@
 // Color-vision marks on what shows a color in a level besides the spheres: the gate's
-// color counts, the ring lights, the rocket, the gun's color. With glyphs on each wears
-// the marks of the color it shows; off, none does.
+// color counts, the ring lights, the rocket, the gun's balls and previews, the pointer
+// dot. With glyphs on each wears the marks of the color it shows; off, none does.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "input/csShoot.h"
 #include "level/csPortalGate.h"
 #include "level/csRing.h"
 #include "level/csRocket.h"
@@ -45,7 +46,8 @@ TEST(ColorMarks, GoalsAndGunWearTheMarksOfTheirColors) {
     // Red and blue counts on the gate, a yellow rocket, a blue ring and a red one.
     LevelScene s(R"({"Level_type":1,"Level_Number":4,"Color_Range":3,"Path_ID":2,"use_Gate":true,"Gate_Red":5,)"
                  R"("Gate_Blue":4,"use_Rocket":true,"Rocket_Time":120,"Rocket_Color":2,"Rocket_Amount":15,)"
-                 R"("RingA_Place":11,"RingA_clr":3,"RingA_cage":0,"RingB_Place":15,"RingB_clr":1,"RingB_cage":0})");
+                 R"("RingA_Place":11,"RingA_clr":3,"RingA_cage":0,"RingB_Place":15,"RingB_clr":1,"RingB_cage":0})",
+                 true, false, {}, /*desktop=*/true);
     ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 8.f));
     s.run(0.5f);
     platform::Engine& e = s.engine();
@@ -76,18 +78,32 @@ TEST(ColorMarks, GoalsAndGunWearTheMarksOfTheirColors) {
     ASSERT_NE(rocket, nullptr);
     EXPECT_EQ(marksUnder(e, rocket), (std::map<std::string, int>{{markOf(2), 2}}));
 
-    // The gun's color on the HUD follows the gun.
+    // The desktop gun: its two balls, the pointer dot in its color.
+    const std::string now = ColorGlyph::markTexture(csShoot::Shoot_Color), next = ColorGlyph::markTexture(csShoot::Next_Color);
+    ASSERT_FALSE(now.empty());
+    ASSERT_FALSE(next.empty());
+    ASSERT_NE(now, next);
+    GameObject* ballA = e.findByName("Ball_A");
+    GameObject* ballB = e.findByName("Ball_B");
+    GameObject* pointer = e.findByName("Pointer");
+    ASSERT_TRUE(ballA && ballB && pointer);
+    EXPECT_EQ(marksUnder(e, ballA), (std::map<std::string, int>{{now, 1}}));
+    EXPECT_EQ(marksUnder(e, ballB), (std::map<std::string, int>{{next, 1}}));
+    EXPECT_EQ(marksUnder(e, pointer), (std::map<std::string, int>{{now, 1}}));
+    // The HUD: the gun's color, and the previews of now, next and their mix.
     GameObject* hud = e.findByName("HUD");
     ASSERT_NE(hud, nullptr);
-    const auto gunMarks = marksUnder(e, hud);
-    ASSERT_EQ(gunMarks.size(), 1u);
-    const std::string first = gunMarks.begin()->first;
-    EXPECT_TRUE(first == markOf(1) || first == markOf(2) || first == markOf(3)) << first;
+    const std::string mix = ColorGlyph::markTexture(_Color::MixColors(csShoot::Shoot_Color, csShoot::Next_Color));
+    auto hudMarks = marksUnder(e, hud);
+    EXPECT_EQ(hudMarks[now], 2) << "the gun color and the NOW preview";
+    EXPECT_EQ(hudMarks[next], 1);
+    EXPECT_EQ(hudMarks[mix], 1);
 
     // Glyphs off: every mark goes.
     GameSettings::current.colorGlyphs = false;
     s.run(0.1f);
-    for (GameObject* root : {gate, rocket, hud, &rings[1]->gameObject()}) EXPECT_TRUE(marksUnder(e, root).empty());
+    for (GameObject* root : {gate, rocket, hud, ballA, pointer, &rings[1]->gameObject()})
+        EXPECT_TRUE(marksUnder(e, root).empty());
     GameSettings::current = saved;
 }
 
