@@ -529,6 +529,8 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     click->anmShoot = p.gunColor->getComponent<Animation>();
     // What a shot of the gun's color would do to the sphere under the pointer.
     e.createObject("ShotPreview")->addComponent<csShotPreview>()->click = click;
+    // The charge shown and heard while the player holds on the shoot button to pull.
+    GunContent::buildPullCharge(e, p.shootBtn);
     // On the desktop the gun fires, and the pointer dot follows the mouse in its color.
     if (!GameSceneContent::headsetControl) {
         click->gun = GunContent::build(e, p.camObj, p.hud);

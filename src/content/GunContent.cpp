@@ -2,6 +2,8 @@
 
 #include "content/EffectParts.h"
 #include "content/UiKit.h"
+#include "effects/csPullForceFX.h"
+#include "effects/csScreenCostrain.h"
 #include "effects/csTimeDestroy.h"
 #include "input/csBulet.h"
 #include "input/csGun.h"
@@ -10,6 +12,7 @@
 #include "model/csGlyphMark.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Animation.h"
+#include "platform/scene/AudioSource.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/UIImage.h"
@@ -73,6 +76,36 @@ void GunContent::registerTemplates(Engine& engine) {
     });
 }
 
+void GunContent::buildPullCharge(Engine& e, GameObject* shootButton) {
+    if (!shootButton) return;
+    GameObject* root = e.createObject("PullForceFX", shootButton);
+    root->transform().setLocalPosition(Vec3(0.f, 0.f, -2.f));
+    auto* fx = root->addComponent<csPullForceFX>();
+    // From the four corners of the button towards its middle.
+    const Vec2 corners[4] = {{-160.f, 90.f}, {160.f, 90.f}, {-160.f, -90.f}, {160.f, -90.f}};
+    Handle<ParticleSystem>* streams[4] = {&fx->PP_A, &fx->PP_B, &fx->PP_C, &fx->PP_D};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* s = e.createObject("stream_" + std::to_string(i), root);
+        s->transform().setLocalPosition(Vec3(corners[i].x, corners[i].y, 0.f));
+        s->transform().setLocalRotation(LookRotation(Vec3(-corners[i].x, -corners[i].y, 0.f)));
+        auto* ps = s->addComponent<ParticleSystem>(96);
+        ps->shape = ParticleShape::Cone;
+        ps->coneAngle = 10.f;
+        ps->rateOverTime = 0.f;
+        ps->startSpeed = 9.f;  // world units: the button's canvas is scaled down
+        ps->lifetime = 0.35f;
+        ps->startSize = 0.35f;
+        ps->stretch = 0.04f;
+        ps->texture = "spark";
+        ps->startColor = Color(0.5f, 0.9f, 1.f, 0.9f);
+        *streams[i] = ps;
+    }
+    auto* hum = root->addComponent<AudioSource>("charge_hum", true, false);
+    hum->volume = 0.f;
+    hum->spatial = false;
+    fx->audio_src = hum;
+}
+
 csShoot* GunContent::build(Engine& e, GameObject* camera, GameObject* hud) {
     camera->addComponent<mobile_fps_camera>();
     auto* shoot = camera->addComponent<csShoot>();
@@ -82,6 +115,11 @@ csShoot* GunContent::build(Engine& e, GameObject* camera, GameObject* hud) {
     GameObject* grp = e.createObject("GunGrp", camera);
     grp->transform().setLocalPosition(Vec3(2.05f, -1.1f, 2.7f));
     grp->transform().setLocalScale(0.15f);
+    // Kept in the lower right corner whatever the window's shape.
+    auto* corner = grp->addComponent<csScreenCostrain>();
+    corner->pX = 84.f;
+    corner->pY = 14.f;
+    corner->depth = 2.7f;
     GameObject* model = e.createObject("Gun", grp);
     const Quat alongZ = EulerDegrees(90.f, 0.f, 0.f);  // cylinders stand along y
     Material hull = Material::lit(kHull, 0.05f);

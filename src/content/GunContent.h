@@ -18,6 +18,9 @@ public:
     // Puts the gun on the camera object (with the camera rig that turns the view) and its
     // previews on the HUD.
     static csShoot* build(platform::Engine& engine, platform::GameObject* camera, platform::GameObject* hud);
+    // The pull charge on the shoot button (both kinds of play): four streams of sparks
+    // drawn into the button and a hum, once the hold has lasted a quarter of a second.
+    static void buildPullCharge(platform::Engine& engine, platform::GameObject* shootButton);
 };
 
 }  // namespace quellix

@@ -6,6 +6,7 @@
 
 #include "content/ContentKit.h"
 #include "content/TrackShape.h"
+#include "effects/BeltSpawner.h"
 #include "effects/csPoerup_hit_fx.h"
 #include "effects/csStarField_background.h"
 #include "effects/csTimeDestroy.h"
@@ -136,6 +137,8 @@ GameObject* drifter(Engine& e, GameObject* parent, int k, const Vec3& at, float 
     return o;
 }
 
+void addBonusBelt(Engine& e, GameObject* level);
+
 GameObject* makeMeteorBelt(Engine& e) {
     GameObject* root = e.createObject("MeteorBeltLevel");
     root->addComponent<csMeteorBeltLevel>();
@@ -163,35 +166,67 @@ GameObject* makeMeteorBelt(Engine& e) {
         const Vec3 at(side * (40.f + 50.f * u(rng)), -40.f + 80.f * u(rng), -420.f + 36.f * static_cast<float>(k));
         drifter(e, root, k, at, 0.8f + 2.5f * u(rng));
     }
+    addBonusBelt(e, root);
     return root;
 }
 
-// The backdrop of a level with meteor strikes: a far band of rocks behind the track, where
-// the meteors come from. It stays put; drifting rocks would cross the chain.
+// A rock of the seeded belts: one of the five shapes, dark grey-brown, without a body.
+void registerBeltRocks(Engine& engine) {
+    for (int k = 1; k <= 5; ++k)
+        engine.templates().add("belt_rock_" + std::to_string(k), [k](Engine& e) {
+            const float grey = 0.2f + 0.02f * static_cast<float>(k);
+            Material m = Material::lit(Color(grey + 0.04f, grey + 0.02f, grey, 1.f));
+            m.setFloat("_Glossiness", 0.05f);
+            GameObject* o = e.createObject("belt_rock");
+            o->addComponent<MeshRenderer>("asteroid_" + std::to_string(k), std::move(m));
+            return o;
+        });
+}
+
+std::vector<std::string> beltRocks() {
+    return {"belt_rock_1", "belt_rock_2", "belt_rock_3", "belt_rock_4", "belt_rock_5"};
+}
+
+// The backdrop of a level with meteor strikes: a far ring of rocks round the player, where
+// the meteors come from, turning slowly about its centre. It never crosses the chain.
 GameObject* makeAsteroidBelt(Engine& e) {
     GameObject* root = e.createObject("asteroid_belt");
-    std::mt19937 rng(977);
-    std::uniform_real_distribution<float> u(0.f, 1.f);
-    for (int k = 0; k < 70; ++k) {
-        const float a = -1.25f + 2.5f * static_cast<float>(k) / 69.f + 0.03f * (u(rng) - 0.5f);
-        const float r = 380.f + 60.f * u(rng);
-        const Vec3 at(r * std::sin(a), 40.f + 40.f * (u(rng) - 0.5f) + 25.f * std::cos(a * 2.f), r * std::cos(a) * 0.9f + 60.f);
-        // Darker and greyer than the drifting rocks of the bonus level: far away, and
-        // never to be taken for an orange sphere on the track in front of them.
-        const float grey = 0.22f + 0.06f * u(rng);
-        Material far = Material::lit(Color(grey + 0.03f, grey + 0.01f, grey, 1.f));
-        far.setFloat("_Glossiness", 0.05f);
-        GameObject* rock = ContentKit::meshChild(e, "rock_" + std::to_string(k), root, "asteroid_" + std::to_string(k % 5 + 1),
-                                                 std::move(far), at, Vec3(3.f + 9.f * u(rng)));
-        rock->transform().setLocalRotation(platform::EulerDegrees(360.f * u(rng), 360.f * u(rng), 360.f * u(rng)));
-    }
-    // The belt drifts: a slow sway round the player, a few degrees over two minutes.
-    auto* drift = root->addComponent<platform::Animation>();
-    platform::AnimationClip sway(platform::WrapMode::PingPong);
-    sway.smooth = true;
-    sway.rotation(0.f, platform::kIdentity).rotation(120.f, platform::EulerDegrees(0.f, 7.f, 0.f));
-    drift->addClip("drift", sway);
+    root->transform().setPosition(Vec3(0.f, 40.f, 40.f));
+    auto* belt = root->addComponent<BeltSpawner>();
+    belt->cubeTemplates = beltRocks();
+    belt->cubeDensity = 180;  // about 70 of them in front of the player at once
+    belt->seed = 977;
+    belt->innerRadius = 380.f;
+    belt->outerRadius = 440.f;
+    belt->height = 50.f;
+    belt->minOrbitSpeed = 0.2f;
+    belt->maxOrbitSpeed = 0.6f;
+    belt->minRotationSpeed = 2.f;
+    belt->maxRotationSpeed = 10.f;
+    belt->minScale = 3.f;
+    belt->maxScale = 12.f;
     return root;
+}
+
+// The belt the bonus level's ship flies over: a wide ring below its way, tilted a little.
+void addBonusBelt(Engine& e, GameObject* level) {
+    GameObject* o = e.createObject("asteroid_belt", level);
+    o->transform().setLocalPosition(Vec3(0.f, -45.f, -150.f));
+    o->transform().setLocalRotation(platform::EulerDegrees(0.f, 0.f, 8.f));
+    auto* belt = o->addComponent<BeltSpawner>();
+    belt->cubeTemplates = beltRocks();
+    belt->cubeDensity = 120;
+    belt->seed = 4242;
+    belt->innerRadius = 110.f;
+    belt->outerRadius = 280.f;
+    belt->height = 30.f;
+    belt->rotatingClockwise = true;
+    belt->minOrbitSpeed = 0.5f;
+    belt->maxOrbitSpeed = 1.5f;
+    belt->minRotationSpeed = 5.f;
+    belt->maxRotationSpeed = 25.f;
+    belt->minScale = 1.5f;
+    belt->maxScale = 6.f;
 }
 
 }  // namespace
@@ -236,6 +271,7 @@ void LevelTypeContent::registerAll(Engine& engine, const std::string& mineDir) {
     t.add("MeteorBeltLevel", makeMeteorBelt);
     t.add("Meteor", makeMeteor);
     t.add("power_hit_fx", makePowerHitFx);
+    registerBeltRocks(engine);
     t.add("asteroid_belt", makeAsteroidBelt);
 }
 

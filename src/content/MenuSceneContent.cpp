@@ -21,6 +21,7 @@
 #include "menu/csBadge.h"
 #include "menu/csCluster.h"
 #include "menu/csComputer.h"
+#include "effects/csAudioWave.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csLevel_ui.h"
 #include "menu/csMainMenu_2.h"
@@ -159,6 +160,10 @@ GameObject* makeComputer(Engine& e) {
     GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
                                             Vec3(1.6f));
     ContentKit::meshChild(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
+    // The eye glows with the loudness of the voice.
+    auto* wave = root->addComponent<csAudioWave>();
+    wave->Mat = eye->getComponent<MeshRenderer>();
+    wave->_emisionColor = Color(0.35f * 0.25f, 0.85f * 0.25f, 0.25f, 1.f);
     Animation* a = animation(root);
     a->addClip("intro", ContentKit::pulseClip(1.2f, 0.25f, WrapMode::Loop, 1.6f, "eye"));
     a->addClip("worp_seq", ContentKit::pulseClip(0.5f, 0.45f, WrapMode::Loop, 1.6f, "eye"));

@@ -82,6 +82,13 @@ float AudioSource::clipLength() const {
     return c ? c->length() : 0.f;
 }
 
+int AudioSource::getData(float* out, int count) const {
+    if (!out || count <= 0 || !isPlaying() || !clip_) return 0;
+    const auto start = static_cast<std::size_t>(time() * static_cast<float>(clip_->sampleRate));
+    for (int i = 0; i < count; ++i) out[i] = clip_->sampleAt(start + static_cast<std::size_t>(i));
+    return count;
+}
+
 float AudioSource::loudness(float window) const {
     if (!isPlaying()) return 0.f;
     return clip_->loudness(time(), window);

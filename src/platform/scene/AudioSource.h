@@ -47,6 +47,10 @@ public:
     float clipLength() const;
     // Loudness (0..1) of the clip around the current play position; 0 when silent.
     float loudness(float window = 0.05f) const;
+    // Reads `count` samples of the clip's first channel (-1..1, at the clip's own rate)
+    // from the current play position into `out`; past the clip's end they are 0. Returns
+    // the count read: 0 when nothing plays.
+    int getData(float* out, int count) const;
 
     // Bumped by every play(); the backend restarts its voice when it changes.
     std::uint64_t playSerial() const { return playSerial_; }
