@@ -22,6 +22,9 @@ public:
 
 protected:
     void FixedUpdate() override;
+
+private:
+    platform::Vec3 spinAxis_{0.f, 1.f, 0.f};
 };
 
 }  // namespace quellix
