@@ -121,6 +121,11 @@ TEST_F(HeadsetTest, BothEyesSeeTheSceneFromTheirOwnPlace) {
     rt().command("keep 1");
     pump(12);
     EXPECT_GE(rt().value("frames_with_layers"), 10);
+    EXPECT_GE(rt().value("frames_with_depth"), 10) << "the runtime offers depth layers; each frame carries its depth";
+    // The depth image holds the scene's: the far plane where nothing is, the ball nearer
+    // (a metre with planes at 0.05 and 3000 is 0.95 of the range).
+    EXPECT_NEAR(rt().value("depth_corner"), 1.0, 1e-4);
+    EXPECT_NEAR(rt().value("depth_min"), 0.95, 0.01);
 
     const float size = 256.f;
     for (int eye = 0; eye < 2; ++eye) {
@@ -549,7 +554,8 @@ TEST_F(HeadsetTest, WithoutAHeadsetTheGameFallsBackToTheDesktopAndVrExitsTwo) {
     // With a headset the game starts in it by default, and --desktop never tries.
     const GameRun headsetRun = runGame(runtime, "--frames 5 --log" + data);
     EXPECT_EQ(headsetRun.code, 0) << headsetRun.out;
-    EXPECT_NE(headsetRun.out.find("Headset: Quellix test headset"), std::string::npos) << headsetRun.out;
+    EXPECT_NE(headsetRun.out.find("Headset: Quellix test headset, 256x256 per eye, seated (LOCAL) space, sRGB images with depth"),
+              std::string::npos) << headsetRun.out;
     const GameRun desktopRun = runGame(runtime, "--desktop --frames 3 --log" + data);
     EXPECT_EQ(desktopRun.code, 0);
     EXPECT_EQ(desktopRun.out.find("Headset"), std::string::npos) << desktopRun.out;

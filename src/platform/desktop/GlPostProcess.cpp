@@ -416,4 +416,11 @@ unsigned GlPostProcess::presentToTexture() {
     return targetTex_;
 }
 
+void GlPostProcess::copyDepth(unsigned destination) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+}
+
 }  // namespace quellix::platform

@@ -41,6 +41,10 @@ public:
     // (the way TextureData and every mesh's uvs see an image), for camera targets.
     unsigned presentToTexture();
 
+    // Copies the scene's depth into `destination`'s depth (a headset's depth image, the
+    // same size as the picture; a multisampled scene is resolved on the way).
+    void copyDepth(unsigned destination);
+
     unsigned finalFramebuffer();
     unsigned finalTexture() const { return finalTex_; }
     int width() const { return width_; }

@@ -1082,6 +1082,7 @@ void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     // The UI goes over the finished picture, in its own exact colors.
     drawUi(v);
     if (v.vignette > 0.001f) drawVignette(v.vignette);
+    if (v.depthFramebuffer) post.copyDepth(v.depthFramebuffer);
     if (!v.targetTexture.empty()) {
         textures_->setRenderTarget(v.targetTexture, post.presentToTexture());
     } else if (viaFinal) {

@@ -16,6 +16,7 @@ struct RenderView {
     Vec3 eye{0.f};
     float fieldOfView = 60.f;  // vertical degrees; sizes text and stars in pixels
     unsigned framebuffer = 0;  // destination; 0 = the window
+    unsigned depthFramebuffer = 0;  // when set, the scene's depth is copied into it too
     int width = 1280, height = 720;
     Color clearColor = Color::FromBytes(0x04, 0x06, 0x0f);
     bool sky = true;

@@ -36,6 +36,8 @@ namespace {
 constexpr std::int64_t kSrgb8Alpha8 = 0x8C43;  // GL_SRGB8_ALPHA8
 constexpr std::int64_t kSrgb8 = 0x8C41;        // GL_SRGB8
 constexpr std::int64_t kRgba8 = 0x8058;        // GL_RGBA8
+constexpr std::int64_t kDepth24 = 0x81A6;      // GL_DEPTH_COMPONENT24
+constexpr std::int64_t kDepth32f = 0x8CAC;     // GL_DEPTH_COMPONENT32F
 
 // Seconds of rig motion below which the vignette is not worth showing, and how fast.
 constexpr float kMoveSpeed = 0.5f;      // units per second
@@ -67,15 +69,15 @@ bool runtimeExtensions(std::vector<XrExtensionProperties>& out, XrResult& result
     return XR_SUCCEEDED(result);
 }
 
-XrResult makeInstance(XrInstance& instance) {
-    const char* extensions[] = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME};
+XrResult makeInstance(XrInstance& instance, bool depth) {
+    const char* extensions[] = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME, XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME};
     XrInstanceCreateInfo ci{XR_TYPE_INSTANCE_CREATE_INFO};
     std::strcpy(ci.applicationInfo.applicationName, "Quellix");
     ci.applicationInfo.applicationVersion = 1;
     std::strcpy(ci.applicationInfo.engineName, "Quellix");
     ci.applicationInfo.engineVersion = 1;
     ci.applicationInfo.apiVersion = XR_MAKE_VERSION(1, 0, 0);
-    ci.enabledExtensionCount = 1;
+    ci.enabledExtensionCount = depth ? 2 : 1;
     ci.enabledExtensionNames = extensions;
     return xrCreateInstance(&ci, &instance);
 }
@@ -118,7 +120,7 @@ bool runtimeManifestPresent(std::string& why) {
 }
 
 // What stops a headset from being used, in words for the one line the player sees.
-HeadsetStatus find(XrInstance& instance, XrSystemId& system, std::string& why) {
+HeadsetStatus find(XrInstance& instance, XrSystemId& system, std::string& why, bool* depth = nullptr) {
     if (!runtimeManifestPresent(why)) return HeadsetStatus::NoRuntime;
     std::vector<XrExtensionProperties> ext;
     XrResult r = XR_SUCCESS;
@@ -130,7 +132,9 @@ HeadsetStatus find(XrInstance& instance, XrSystemId& system, std::string& why) {
         why = "the OpenXR runtime does not offer OpenGL (XR_KHR_opengl_enable)";
         return HeadsetStatus::NoInstance;
     }
-    r = makeInstance(instance);
+    const bool withDepth = hasExtension(ext, XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
+    if (depth) *depth = withDepth;
+    r = makeInstance(instance, withDepth);
     if (XR_FAILED(r)) {
         instance = XR_NULL_HANDLE;
         why = "the OpenXR runtime could not start (" + resultText(XR_NULL_HANDLE, r) + ")";
@@ -173,7 +177,7 @@ HeadsetStatus HeadsetBackend::open(const HeadsetOptions& options, Engine& engine
     options_ = options;
     failure_.clear();
     std::string why;
-    const HeadsetStatus found = find(instance_, system_, why);
+    const HeadsetStatus found = find(instance_, system_, why, &depthLayers_);
     if (found != HeadsetStatus::Ok) {
         fail(found, why);
         return found;
@@ -308,7 +312,7 @@ HeadsetStatus HeadsetBackend::open(const HeadsetOptions& options, Engine& engine
     char line[480];
     std::snprintf(line, sizeof line, "Headset: %s, %dx%d per eye, %s space, %s", props.systemName, eyes_[0].width,
                   eyes_[0].height, stage_ ? "standing (STAGE)" : "seated (LOCAL)",
-                  colorFormat_ == kRgba8 ? "linear images" : "sRGB images");
+                  colorFormat_ == kRgba8 ? "linear images" : eyes_[0].depth != XR_NULL_HANDLE ? "sRGB images with depth" : "sRGB images");
     log.write(line);
     return HeadsetStatus::Ok;
 }
@@ -374,6 +378,11 @@ bool HeadsetBackend::createSwapchains() {
         colorFormat_ = kRgba8;
         log_->write("Headset: the runtime offers no sRGB images; colors may look off");
     }
+    // Depth goes to the compositor too when it takes it (it can then reproject better).
+    depthFormat_ = 0;
+    if (depthLayers_)
+        for (std::int64_t want : {kDepth24, kDepth32f})
+            if (!depthFormat_ && std::find(formats.begin(), formats.end(), want) != formats.end()) depthFormat_ = want;
     std::string problem;
     desktop_->renderThread()->run([&] {
         for (Eye& e : eyes_) {
@@ -405,10 +414,42 @@ bool HeadsetBackend::createSwapchains() {
                 if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) problem = "an eye's image cannot be drawn into";
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (depthFormat_) makeDepth(e);
         }
     });
     if (!problem.empty()) return fail(HeadsetStatus::Failed, problem);
     return true;
+}
+
+void HeadsetBackend::makeDepth(Eye& e) {
+    XrSwapchainCreateInfo ci{XR_TYPE_SWAPCHAIN_CREATE_INFO};
+    ci.usageFlags = XR_SWAPCHAIN_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    ci.format = depthFormat_;
+    ci.sampleCount = 1;
+    ci.width = static_cast<uint32_t>(e.width);
+    ci.height = static_cast<uint32_t>(e.height);
+    ci.faceCount = 1;
+    ci.arraySize = 1;
+    ci.mipCount = 1;
+    if (XrResult r = xrCreateSwapchain(session_, &ci, &e.depth); XR_FAILED(r)) {
+        // Depth is a help to the compositor, not a need: without it the game goes on.
+        e.depth = XR_NULL_HANDLE;
+        log_->write("Headset: no depth images (" + resultText(instance_, r) + "); the pictures go without depth");
+        return;
+    }
+    uint32_t count = 0;
+    xrEnumerateSwapchainImages(e.depth, 0, &count, nullptr);
+    std::vector<XrSwapchainImageOpenGLKHR> images(count, XrSwapchainImageOpenGLKHR{XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR});
+    xrEnumerateSwapchainImages(e.depth, count, &count, reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data()));
+    e.depthFbos.assign(count, 0);
+    glGenFramebuffers(static_cast<GLsizei>(count), e.depthFbos.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, e.depthFbos[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, images[i].image, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void HeadsetBackend::destroySession() {
@@ -424,6 +465,11 @@ void HeadsetBackend::destroySession() {
             if (e.color != XR_NULL_HANDLE) xrDestroySwapchain(e.color);
             e.color = XR_NULL_HANDLE;
             e.acquired = false;
+            if (!e.depthFbos.empty()) glDeleteFramebuffers(static_cast<GLsizei>(e.depthFbos.size()), e.depthFbos.data());
+            e.depthFbos.clear();
+            if (e.depth != XR_NULL_HANDLE) xrDestroySwapchain(e.depth);
+            e.depth = XR_NULL_HANDLE;
+            e.depthAcquired = false;
         }
         if (mirrorFbo_) glDeleteFramebuffers(1, &mirrorFbo_);
         if (mirrorTex_) glDeleteTextures(1, &mirrorTex_);
@@ -752,6 +798,10 @@ bool HeadsetBackend::beginFrame() {
             log_->write("Headset: an eye's image did not become free (" + resultText(instance_, w) + ")");
             return false;
         }
+        if (e.depth != XR_NULL_HANDLE && XR_SUCCEEDED(xrAcquireSwapchainImage(e.depth, &ai, &e.depthIndex))) {
+            e.depthAcquired = true;
+            if (xrWaitSwapchainImage(e.depth, &wi) != XR_SUCCESS) return false;
+        }
     }
     return true;
 }
@@ -781,6 +831,7 @@ bool HeadsetBackend::provideViews(Engine&, std::vector<RenderView>& views) {
         v.eye = current_.eyes[i].position;
         v.fieldOfView = glm::degrees(current_.views[i].fov.angleUp - current_.views[i].fov.angleDown);
         v.framebuffer = e.fbos[e.index];
+        v.depthFramebuffer = e.depthAcquired ? e.depthFbos[e.depthIndex] : 0;
         v.width = e.width;
         v.height = e.height;
         v.clearColor = current_.clear;
@@ -838,8 +889,15 @@ void HeadsetBackend::endFrame(bool drawn) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    bool all = true;
+    bool all = true, depth = true;
     for (Eye& e : eyes_) {
+        if (e.depthAcquired) {
+            XrSwapchainImageReleaseInfo ri{XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO};
+            xrReleaseSwapchainImage(e.depth, &ri);
+            e.depthAcquired = false;
+        } else {
+            depth = false;
+        }
         if (!e.acquired) {
             all = false;
             continue;
@@ -851,6 +909,7 @@ void HeadsetBackend::endFrame(bool drawn) {
     if (!begun_) return;
     begun_ = false;
     std::array<XrCompositionLayerProjectionView, 2> pv{};
+    std::array<XrCompositionLayerDepthInfoKHR, 2> di{};
     XrCompositionLayerProjection layer{XR_TYPE_COMPOSITION_LAYER_PROJECTION};
     const XrCompositionLayerBaseHeader* layers[] = {reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer)};
     XrFrameEndInfo ei{XR_TYPE_FRAME_END_INFO};
@@ -865,6 +924,16 @@ void HeadsetBackend::endFrame(bool drawn) {
             pv[i].subImage.imageRect.offset = {0, 0};
             pv[i].subImage.imageRect.extent = {eyes_[i].width, eyes_[i].height};
             pv[i].subImage.imageArrayIndex = 0;
+            if (depth) {
+                di[i] = XrCompositionLayerDepthInfoKHR{XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR};
+                di[i].subImage.swapchain = eyes_[i].depth;
+                di[i].subImage.imageRect = pv[i].subImage.imageRect;
+                di[i].minDepth = 0.f;
+                di[i].maxDepth = 1.f;
+                di[i].nearZ = options_.nearClip;
+                di[i].farZ = options_.farClip;
+                pv[i].next = &di[i];
+            }
         }
         layer.space = space_;
         layer.viewCount = 2;

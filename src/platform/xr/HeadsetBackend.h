@@ -124,6 +124,11 @@ private:
         int width = 0, height = 0;
         std::uint32_t index = 0;
         bool acquired = false;
+        // Depth, when the runtime takes it (XR_KHR_composition_layer_depth).
+        XrSwapchain depth = XR_NULL_HANDLE;
+        std::vector<unsigned> depthFbos;
+        std::uint32_t depthIndex = 0;
+        bool depthAcquired = false;
     };
     struct Frame {
         bool waited = false;        // xrWaitFrame was called for it
@@ -139,6 +144,7 @@ private:
     bool fail(HeadsetStatus status, const std::string& why);
     bool createSession();
     bool createSwapchains();
+    void makeDepth(Eye& e);
     void destroySession();
     void pollEvents();
     void onState(XrSessionState s);
@@ -161,7 +167,8 @@ private:
     XrSpace space_ = XR_NULL_HANDLE, view_ = XR_NULL_HANDLE;
     bool stage_ = false;
     XrEnvironmentBlendMode blend_ = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-    std::int64_t colorFormat_ = 0;
+    std::int64_t colorFormat_ = 0, depthFormat_ = 0;
+    bool depthLayers_ = false;  // the runtime offers the depth layer extension
     std::array<Eye, 2> eyes_;
     XrSessionState state_ = XR_SESSION_STATE_UNKNOWN;
     bool running_ = false, exit_ = false, exitAsked_ = false;

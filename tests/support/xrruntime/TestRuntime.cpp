@@ -131,7 +131,10 @@ struct Runtime {
     int eyeW = 400, eyeH = 400;
     XrTime period = 11'111'111;
     XrTime time = 1'000'000'000;
-    long long waited = 0, begun = 0, ended = 0, withLayers = 0, discarded = 0;
+    long long waited = 0, begun = 0, ended = 0, withLayers = 0, discarded = 0, withDepth = 0;
+    std::vector<float> depthAt;
+    int depthW = 0;
+    float depthCorner = -1.f;
     bool frameOpen = false, frameWaited = false;
     std::vector<std::pair<long long, std::string>> script;
     std::string mode;
@@ -353,7 +356,10 @@ XRAPI_ATTR XrResult XRAPI_CALL EnumerateInstanceExtensionProperties(const char* 
     XrExtensionProperties gl{XR_TYPE_EXTENSION_PROPERTIES};
     std::strcpy(gl.extensionName, XR_KHR_OPENGL_ENABLE_EXTENSION_NAME);
     gl.extensionVersion = XR_KHR_opengl_enable_SPEC_VERSION;
-    return fill(cap, count, props, std::vector<XrExtensionProperties>{gl});
+    XrExtensionProperties depth{XR_TYPE_EXTENSION_PROPERTIES};
+    std::strcpy(depth.extensionName, XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
+    depth.extensionVersion = XR_KHR_composition_layer_depth_SPEC_VERSION;
+    return fill(cap, count, props, std::vector<XrExtensionProperties>{gl, depth});
 }
 
 XRAPI_ATTR XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* ci, XrInstance* out) {
@@ -363,7 +369,9 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* ci, Xr
     if (r.mode == "noinstance") return XR_ERROR_INITIALIZATION_FAILED;
     if (r.instance) return XR_ERROR_LIMIT_REACHED;
     for (uint32_t i = 0; i < ci->enabledExtensionCount; ++i)
-        if (std::strcmp(ci->enabledExtensionNames[i], XR_KHR_OPENGL_ENABLE_EXTENSION_NAME) != 0) return XR_ERROR_EXTENSION_NOT_PRESENT;
+        if (std::strcmp(ci->enabledExtensionNames[i], XR_KHR_OPENGL_ENABLE_EXTENSION_NAME) != 0 &&
+            std::strcmp(ci->enabledExtensionNames[i], XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME) != 0)
+            return XR_ERROR_EXTENSION_NOT_PRESENT;
     r.instance = true;
     r.requirements = false;
     r.paths.clear();
@@ -377,7 +385,7 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* ci, Xr
     r.hands[0].aim.p = glm::vec3(-0.2f, -0.3f, -0.3f);
     r.head = Pose{};
     r.local = Pose{};
-    r.waited = r.begun = r.ended = r.withLayers = r.discarded = 0;
+    r.waited = r.begun = r.ended = r.withLayers = r.discarded = r.withDepth = 0;
     r.keep = false;
     *out = handle<XrInstance>(kInstance);
     return XR_SUCCESS;
@@ -763,6 +771,30 @@ XRAPI_ATTR XrResult XRAPI_CALL EndFrame(XrSession s, const XrFrameEndInfo* ei) {
                 rect.offset.x + rect.extent.width > sc.w || rect.offset.y + rect.extent.height > sc.h)
                 return XR_ERROR_SWAPCHAIN_RECT_INVALID;
             if (view.fov.angleLeft >= view.fov.angleRight || view.fov.angleDown >= view.fov.angleUp) return XR_ERROR_VALIDATION_FAILURE;
+            // Depth with the picture: its image released too, a range and planes that make sense.
+            for (auto* n = static_cast<const XrBaseInStructure*>(view.next); n; n = n->next) {
+                if (n->type != XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR) continue;
+                const auto* d = reinterpret_cast<const XrCompositionLayerDepthInfoKHR*>(n);
+                const auto dit = r.swapchains.find(id(d->subImage.swapchain));
+                if (dit == r.swapchains.end() || dit->second.format != GL_DEPTH_COMPONENT24) return XR_ERROR_HANDLE_INVALID;
+                if (dit->second.released < 0) return XR_ERROR_LAYER_INVALID;
+                if (!(d->minDepth >= 0.f && d->minDepth < d->maxDepth && d->maxDepth <= 1.f) || !(d->nearZ > 0.f && d->farZ > d->nearZ))
+                    return XR_ERROR_VALIDATION_FAILURE;
+                if (v == 0) ++r.withDepth;
+                if (r.keep && v == 0) {
+                    // The left eye's depth at its picture's centre and at a corner.
+                    const Swapchain& ds = dit->second;
+                    std::vector<float> depth(static_cast<size_t>(ds.w) * static_cast<size_t>(ds.h));
+                    GLint before = 0;
+                    glGetIntegerv(GL_TEXTURE_BINDING_2D, &before);
+                    glBindTexture(GL_TEXTURE_2D, ds.textures[static_cast<size_t>(ds.released)]);
+                    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+                    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(before));
+                    r.depthCorner = depth[static_cast<size_t>(2 * ds.w + 2)];
+                    r.depthAt = depth;
+                    r.depthW = ds.w;
+                }
+            }
             r.lastViews[v] = view;
             if (r.keep) keepEye(static_cast<int>(v), sc);
         }
@@ -1125,6 +1157,9 @@ __attribute__((visibility("default"))) double quellix_xrt_value(const char* name
     if (n == "frames_ended") return static_cast<double>(r.ended);
     if (n == "frames_with_layers") return static_cast<double>(r.withLayers);
     if (n == "frames_discarded") return static_cast<double>(r.discarded);
+    if (n == "frames_with_depth") return static_cast<double>(r.withDepth);
+    if (n == "depth_corner") return r.depthCorner;
+    if (n == "depth_min") return r.depthAt.empty() ? -1.0 : *std::min_element(r.depthAt.begin(), r.depthAt.end());
     if (n == "state") return static_cast<double>(r.state);
     if (n == "session") return r.session ? 1.0 : 0.0;
     if (n == "instance") return r.instance ? 1.0 : 0.0;
