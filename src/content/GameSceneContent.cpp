@@ -15,6 +15,8 @@
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
 #include "effects/csAssistNote.h"
+#include "effects/csImageSeq.h"
+#include "effects/csLocalRotation.h"
 #include "effects/PlayClipAfter.h"
 #include "input/csClick.h"
 #include "content/GunContent.h"
@@ -96,6 +98,35 @@ void registerDangerArrow(Engine& e) {
             p[3] = static_cast<std::uint8_t>(std::lround(255.f * a));
         }
     e.renderWorld().registerTexture(name, std::move(t));
+}
+
+constexpr int kPortalFrames = 10;
+
+// Ten pictures of a spiral swirl, each turned a tenth of an arm further.
+void registerPortalFrames(Engine& e) {
+    constexpr int kSize = 64;
+    for (int k = 0; k < kPortalFrames; ++k) {
+        const std::string name = "fx/portal_" + std::to_string(k);
+        if (e.renderWorld().hasTexture(name)) continue;
+        TextureData t;
+        t.width = t.height = kSize;
+        t.repeat = false;
+        t.rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
+                const float v = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
+                const float r = std::sqrt(u * u + v * v);
+                const float a = std::atan2(v, u) + r * 6.f - static_cast<float>(k) * (6.2831853f / 3.f / kPortalFrames);
+                const float arm = 0.5f + 0.5f * std::cos(a * 3.f);
+                const float fade = std::clamp(1.f - r, 0.f, 1.f);
+                const float lum = std::clamp(arm * fade * 1.4f + fade * fade * 0.3f, 0.f, 1.f);
+                const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+                t.rgba[i] = t.rgba[i + 1] = t.rgba[i + 2] = static_cast<std::uint8_t>(lum * 255.f);
+                t.rgba[i + 3] = static_cast<std::uint8_t>(fade * 255.f);
+            }
+        e.renderWorld().registerTexture(name, std::move(t));
+    }
 }
 
 void registerHealthTextures(Engine& e) {
@@ -635,10 +666,19 @@ void GameSceneContent::registerTemplates(Engine& engine) {
         geo->setActive(false);  // it shows itself when it comes through its portal
         return lord;
     });
+    registerPortalFrames(engine);
     engine.templates().add("LordPortal", [](Engine& e) {
         GameObject* p = e.createObject("LordPortal");
-        ContentKit::meshChild(e, "ring", p, "torus", Material::lit(Color(0.5f, 0.2f, 0.9f), 2.f), Vec3(0.f), Vec3(14.f, 14.f, 3.f));
-        ContentKit::meshChild(e, "disc", p, "quad", Material::additive(Color(0.4f, 0.15f, 0.8f, 0.6f)), Vec3(0.f), Vec3(12.f));
+        GameObject* ring = ContentKit::meshChild(e, "ring", p, "torus", Material::lit(Color(0.5f, 0.2f, 0.9f), 2.f),
+                                                 Vec3(0.f), Vec3(14.f, 14.f, 3.f));
+        auto* spin = ring->addComponent<csLocalRotation>();
+        spin->axis = Vec3(0.f, 0.f, 1.f);
+        spin->rotate_speed = 40.f;
+        // The swirl inside turns through its pictures.
+        GameObject* disc = ContentKit::meshChild(e, "disc", p, "quad", Material::additive(Color(0.4f, 0.15f, 0.8f, 0.6f)),
+                                                 Vec3(0.f), Vec3(12.f));
+        auto* swirl = disc->addComponent<csImageSeq>();
+        for (int k = 0; k < kPortalFrames; ++k) swirl->seq.push_back("fx/portal_" + std::to_string(k));
         return p;
     });
 }

@@ -21,6 +21,7 @@
 #include "menu/csBadge.h"
 #include "menu/csCluster.h"
 #include "menu/csComputer.h"
+#include "effects/BeltSpawner.h"
 #include "effects/csAudioWave.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csLevel_ui.h"
@@ -503,6 +504,22 @@ void buildBackdrop(Engine& e) {
     grey.setTexture("_MainTex", "menu/planet_moon");
     ContentKit::meshChild(e, "surface", moon, "sphere", grey, Vec3(0.f), Vec3(46.f));
     ContentKit::meshChild(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
+    // A belt of rocks orbiting the moon, tipped towards the player.
+    GameObject* beltObj = e.createObject("menu_belt", moon);
+    beltObj->transform().setLocalRotation(EulerDegrees(-20.f, 0.f, 15.f));
+    auto* belt = beltObj->addComponent<BeltSpawner>();
+    belt->cubeTemplates = {"belt_rock_1", "belt_rock_2", "belt_rock_3", "belt_rock_4", "belt_rock_5"};
+    belt->cubeDensity = 70;
+    belt->seed = 31;
+    belt->innerRadius = 36.f;
+    belt->outerRadius = 52.f;
+    belt->height = 4.f;
+    belt->minOrbitSpeed = 2.f;
+    belt->maxOrbitSpeed = 5.f;
+    belt->minRotationSpeed = 10.f;
+    belt->maxRotationSpeed = 40.f;
+    belt->minScale = 0.6f;
+    belt->maxScale = 2.2f;
 }
 
 // The objects the build steps make and the later steps wire together.
