@@ -50,6 +50,8 @@ Session::~Session() {
     // The scene goes first: its components detach from the services below.
     if (engine_) engine_->removeInputSource(input_.get());
     engine_.reset();
+    // The rows of the last moments (the update at the last scene change) still go out.
+    if (web_) web_->drain(2000);
 }
 
 bool Session::start() {

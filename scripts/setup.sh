@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
   libopenal-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libopenxr-dev libx11-dev openxr-layer-corevalidation libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev
+  libcpp-httplib-dev libssl-dev libpq-dev postgresql
   xvfb xauth libgl1-mesa-dri
   espeak-ng
   python3 desktop-file-utils appstream

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/core/Component.h"
@@ -196,6 +197,15 @@ void WebClient::forget(Id id) {
     if (it == transfers_.end()) return;
     if (it->second->done) transfers_.erase(it);
     else it->second->forgotten = true;
+}
+
+void WebClient::drain(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (running() > 0 && std::chrono::steady_clock::now() < end) {
+        poll();
+        int fds = 0;
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 20, &fds);
+    }
 }
 
 std::size_t WebClient::running() const {

@@ -65,6 +65,9 @@ public:
     // left) but its result is dropped when it ends.
     void forget(Id id);
     std::size_t running() const;
+    // At the end of a run: moves the posts still going on until they end or the time is
+    // up, so the last rows of a session are not lost. Blocks; never called in a frame.
+    void drain(int timeoutMs);
     const Settings& settings() const { return settings_; }
     // For posts started from now on.
     void setSettings(const Settings& s) { settings_ = s; }

@@ -1,0 +1,190 @@
+// The collector over HTTP on a loopback port, on SQLite and on a PostgreSQL server the
+// test starts itself: the game's statements work and answer as its client expects, and a
+// corpus of hostile posts is refused, every one, with the tables unchanged.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "CollectorServer.h"
+#include "SqliteStore.h"
+#ifdef QUELLIX_COLLECTOR_POSTGRES
+#include "PostgresStore.h"
+#endif
+#include "support/TempDir.h"
+
+namespace quellix::collector {
+namespace {
+
+class Running {
+public:
+    Running(Store& store, ServerOptions o) : server_(store, withFreePort(o), [this](const std::string& l) { lines_ += l + "\n"; }) {
+        port_ = server_.bind();
+        thread_ = std::thread([this] { server_.run(); });
+    }
+    ~Running() {
+        server_.stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+    httplib::Result post(const httplib::Params& form, const std::string& path = "/db") {
+        httplib::Client c("127.0.0.1", port_);
+        return c.Post(path.c_str(), form);
+    }
+    const std::string& log() const { return lines_; }
+
+private:
+    static ServerOptions withFreePort(ServerOptions o) {
+        o.port = 0;
+        return o;
+    }
+    CollectorServer server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::string lines_;
+};
+
+httplib::Params form(const std::string& proc, const std::string& sql, const std::string& db = "GameDB") {
+    return {{"PROC", proc}, {"DB", db}, {"SQL", sql}};
+}
+
+// What the game does on its first run, then the same checks on what came back.
+void gameRoad(Running& r, const std::string& id = "O''Brien\\\\") {
+    auto none = r.post(form("SELECT", "SELECT `id`,`device_id` FROM `Quellix`WHERE device_id = '" + id + "' ORDER BY id ASC"));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 200);
+    EXPECT_EQ(none->body, "[]");
+    auto ins = r.post(form("INSERT", "INSERT INTO `Quellix`(device_id,device_name,build_name) VALUES ('" + id + "','pc','Editor')"));
+    ASSERT_TRUE(ins);
+    EXPECT_EQ(ins->status, 200) << ins->body;
+    auto upd = r.post(form("UPDATE", "UPDATE `Quellix` SET `loses`='2',`total_minute`='1.5' WHERE device_id = '" + id + "'"));
+    ASSERT_TRUE(upd);
+    EXPECT_EQ(upd->status, 200);
+    EXPECT_EQ(upd->body, "[{\"changed\":\"1\"}]");
+    auto row = r.post(form("SELECT", "SELECT `device_id`,`loses`,`games_played` FROM `Quellix`WHERE device_id = '" + id + "'"));
+    ASSERT_TRUE(row);
+    const auto rows = nlohmann::json::parse(row->body, nullptr, false);
+    ASSERT_TRUE(rows.is_array()) << row->body;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["device_id"], id == "O''Brien\\\\" ? std::string("O'Brien\\") : id);
+    EXPECT_EQ(rows[0]["loses"], "2");
+    EXPECT_TRUE(rows[0]["games_played"].is_null());
+}
+
+void hostileCorpus(Running& r, Store& store) {
+    const long long before[] = {store.count("Quellix"), store.count("QuellixSessions"), store.count("QuellixAds")};
+    struct Case {
+        httplib::Params form;
+        int status;
+    };
+    const std::string huge(64 * 1024, 'a');
+    const Case cases[] = {
+        {form("INSERT", "INSERT INTO `Quellix`(device_id) VALUES ('a'); DROP TABLE `Quellix`"), 400},
+        {form("UPDATE", "UPDATE `Quellix` SET `loses`='0' WHERE device_id = 'x' OR 1=1"), 400},
+        {form("UPDATE", "UPDATE `Quellix` SET `loses`='0' WHERE device_id = 'x'--'"), 400},
+        {form("SELECT", "SELECT `id` FROM `Quellix`WHERE device_id = 'a' UNION SELECT `id` FROM `QuellixAds`WHERE device_id = 'b'"), 400},
+        {form("INSERT", "INSERT INTO `sqlite_master`(name) VALUES ('x')"), 400},
+        {form("INSERT", "INSERT INTO `Quellix`(password) VALUES ('x')"), 400},
+        {form("INSERT", "INSERT INTO `Quellix`(device_id) VALUES ('unbalanced)"), 400},
+        {form("INSERT", "INSERT INTO `Quellix`(device_id) VALUES ('a\\'); DELETE FROM Quellix; --')"), 400},
+        {form("SELECT", "INSERT INTO `Quellix`(device_id) VALUES ('a')"), 400},
+        {form("DROP", "DROP TABLE `Quellix`"), 400},
+        {form("INSERT", "INSERT INTO `Quellix`(device_id) VALUES ('a')", "OtherDB"), 404},
+        {{{"PROC", "INSERT"}, {"SQL", "INSERT INTO `Quellix`(device_id) VALUES ('a')"}}, 400},
+        {{{"PROC", "INSERT"}, {"PROC", "SELECT"}, {"DB", "GameDB"}, {"SQL", "INSERT INTO `Quellix`(device_id) VALUES ('a')"}}, 400},
+        {{{"PROC", "INSERT"}, {"DB", "GameDB"}, {"SQL", "INSERT INTO `Quellix`(device_id) VALUES ('a')"}, {"X", "1"}}, 400},
+        {form("INSERT", "INSERT INTO `Quellix`(device_id) VALUES ('" + huge + "')"), 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form.begin()->second + " " + (c.form.size() > 2 ? std::next(c.form.begin(), 2)->second.substr(0, 80) : ""));
+        auto res = r.post(c.form);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << res->body;
+    }
+    // A body that is not a form at all.
+    httplib::Client client("127.0.0.1", r.port());
+    auto json = client.Post("/db", "{\"PROC\":\"INSERT\"}", "application/json");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->status, 415);
+    EXPECT_EQ(store.count("Quellix"), before[0]);
+    EXPECT_EQ(store.count("QuellixSessions"), before[1]);
+    EXPECT_EQ(store.count("QuellixAds"), before[2]);
+    EXPECT_NE(r.log().find("refused 127.0.0.1: "), std::string::npos);
+    gameRoad(r, "after");  // and the tables are still there and whole
+}
+
+TEST(CollectorServer, SqliteRunsTheGamesStatementsAndRefusesTheRest) {
+    quellix::testing::TempDir dir;
+    SqliteStore store((dir / "stats.db").string());
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    Running r(store, ServerOptions{});
+    gameRoad(r);
+    hostileCorpus(r, store);
+}
+
+#ifdef QUELLIX_COLLECTOR_POSTGRES
+// A throwaway PostgreSQL cluster in a temporary directory, reached over its Unix socket
+// only. PostgreSQL will not run as root, so as root it runs as the "postgres" user.
+class TempPostgres {
+public:
+    TempPostgres() {
+        for (const char* v : {"17", "16", "15", "14", "13"}) {
+            const std::string b = std::string("/usr/lib/postgresql/") + v + "/bin";
+            if (std::filesystem::exists(b + "/initdb")) {
+                bin_ = b;
+                break;
+            }
+        }
+        if (bin_.empty()) return;
+        dir_ = dir.path().string();
+        const bool root = ::geteuid() == 0;
+        as_ = root ? "runuser -u postgres -- " : "";
+        if (root && std::system(("chown postgres " + dir_).c_str()) != 0) return;
+        port_ = 20000 + static_cast<int>(::getpid() % 20000);
+        const std::string data = dir_ + "/data";
+        if (std::system((as_ + bin_ + "/initdb -A trust -U quellix -D " + data + " > " + dir_ + "/initdb.log 2>&1").c_str()) != 0)
+            return;
+        const std::string start = as_ + bin_ + "/pg_ctl -w -D " + data + " -l " + dir_ + "/pg.log -o \"-k " + dir_ +
+                                  " -p " + std::to_string(port_) + " -c listen_addresses=''\" start > /dev/null 2>&1";
+        started_ = std::system(start.c_str()) == 0;
+    }
+    ~TempPostgres() {
+        if (started_)
+            (void)std::system((as_ + bin_ + "/pg_ctl -w -D " + dir_ + "/data -m immediate stop > /dev/null 2>&1").c_str());
+    }
+    bool started() const { return started_; }
+    bool installed() const { return !bin_.empty(); }
+    std::string conninfo() const {
+        return "host=" + dir_ + " port=" + std::to_string(port_) + " dbname=postgres user=quellix";
+    }
+
+private:
+    quellix::testing::TempDir dir;
+    std::string bin_, dir_, as_;
+    int port_ = 0;
+    bool started_ = false;
+};
+
+TEST(CollectorServer, PostgresRunsTheGamesStatementsAndRefusesTheRest) {
+    TempPostgres pg;
+    if (!pg.installed()) GTEST_SKIP() << "PostgreSQL's server is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(pg.started()) << "the test's PostgreSQL server did not start";
+    PostgresStore store(pg.conninfo(), 4);
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    Running r(store, ServerOptions{});
+    gameRoad(r);
+    hostileCorpus(r, store);
+}
+#endif
+
+}  // namespace
+}  // namespace quellix::collector
