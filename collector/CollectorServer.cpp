@@ -1,6 +1,9 @@
 #include "CollectorServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <deque>
@@ -71,6 +74,13 @@ CollectorServer::CollectorServer(Store& store, ServerOptions options, LogFn log)
     const int queued = options_.queuedConnections > 0 ? options_.queuedConnections : 1;
     s.new_task_queue = [threads, queued] { return new BoundedPool(threads, queued); };
     s.set_payload_max_length(options_.maxBodyBytes);
+    // Answers are small and written in two parts (head, body): without this the body
+    // waits for the client's delayed acknowledgement, some 40 ms an answer.
+    s.set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     s.set_read_timeout(options_.timeoutSeconds, 0);
     s.set_write_timeout(options_.timeoutSeconds, 0);
     s.set_keep_alive_max_count(1000);
