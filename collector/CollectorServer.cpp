@@ -142,4 +142,6 @@ bool CollectorServer::run() { return http_->listen_after_bind(); }
 
 void CollectorServer::stop() { http_->stop(); }
 
+bool CollectorServer::running() const { return http_->is_running(); }
+
 }  // namespace quellix::collector

@@ -53,6 +53,8 @@ public:
     // Serves until stop(); false when it could not.
     bool run();
     void stop();
+    // Serving (run() has started); a stop() before that is lost.
+    bool running() const;
 
 private:
     Reply refuse(int status, const std::string& peer, const std::string& why);

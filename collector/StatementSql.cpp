@@ -4,7 +4,11 @@ namespace quellix::collector {
 
 namespace {
 
-std::string param(char placeholder, std::size_t n) { return std::string(1, placeholder) + std::to_string(n); }
+std::string param(char placeholder, std::size_t n) {
+    std::string p(1, placeholder);
+    p.append(std::to_string(n));
+    return p;
+}
 
 }  // namespace
 

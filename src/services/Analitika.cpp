@@ -46,7 +46,9 @@ void read(const nlohmann::json& row, const char* key, T& out) {
 }  // namespace
 
 std::string Analitika::condition(const std::string& deviceId) {
-    return "WHERE device_id = '" + _data::quote(deviceId) + "'";
+    std::string where = "WHERE device_id = '";
+    where.append(_data::quote(deviceId)).append("'");
+    return where;
 }
 
 void Analitika::fill(const std::string& rowJson) {

@@ -5,7 +5,6 @@
 #include "platform/core/Services.h"
 #include "services/_events.h"
 #include "services/_server.h"
-#include "platform/core/CompilerQuirks.h"
 
 namespace quellix {
 
@@ -22,11 +21,11 @@ _insert* _insert::insert(platform::Engine& e, const std::string& table, const Ro
             r->value_items += ',';
         }
         r->insert_items += row[0];
-        QX_BOGUS_RESTRICT_BEGIN
-        r->value_items += "'" + _data::quote(row[1]) + "'";
-        QX_BOGUS_RESTRICT_END
+        r->value_items += '\'';
+        r->value_items += _data::quote(row[1]);
+        r->value_items += '\'';
     }
-    r->sql = "INSERT INTO `" + table + "`(" + r->insert_items + ") VALUES (" + r->value_items + ")";
+    r->sql = statement(table, items);
     r->path = _server::server_php;
     r->startRoutine(r->crt_Insert());
     return r;
@@ -40,11 +39,13 @@ std::string _insert::statement(const std::string& table, const RowValues& items)
             vals += ',';
         }
         cols += row[0];
-        QX_BOGUS_RESTRICT_BEGIN
-        vals += "'" + _data::quote(row[1]) + "'";
-        QX_BOGUS_RESTRICT_END
+        vals += '\'';
+        vals += _data::quote(row[1]);
+        vals += '\'';
     }
-    return "INSERT INTO `" + table + "`(" + cols + ") VALUES (" + vals + ")";
+    std::string sql = "INSERT INTO `";
+    sql.append(table).append("`(").append(cols).append(") VALUES (").append(vals).append(")");
+    return sql;
 }
 
 platform::Routine _insert::crt_Insert() {

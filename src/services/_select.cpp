@@ -13,11 +13,12 @@ std::string _select::statement(const std::string& table, const std::vector<std::
     std::string list;
     for (const auto& c : columns) {
         if (!list.empty()) list += ',';
-        list += "`" + c + "`";
+        list.append("`").append(c).append("`");
     }
-    std::string where = condition;
-    if (!sortBy.empty()) where += " ORDER BY " + sortBy + " " + orderBy;
-    return "SELECT " + list + " FROM `" + table + "`" + where;
+    std::string sql = "SELECT ";
+    sql.append(list).append(" FROM `").append(table).append("`").append(condition);
+    if (!sortBy.empty()) sql.append(" ORDER BY ").append(sortBy).append(" ").append(orderBy);
+    return sql;
 }
 
 _select* _select::select(platform::Engine& e, const std::string& table, const std::vector<std::string>& columns,
@@ -33,7 +34,7 @@ _select* _select::select(platform::Engine& e, const std::string& table, const st
     r->_fail_delegat = std::move(onFail);
     for (const auto& c : columns) {
         if (!r->select_items.empty()) r->select_items += ',';
-        r->select_items += "`" + c + "`";
+        r->select_items.append("`").append(c).append("`");
     }
     r->sql = r->query.empty() ? statement(table, columns, condition, sortBy, orderBy) : r->query;
     r->path = _server::server_php;

@@ -11,9 +11,11 @@ std::string _update::statement(const std::string& table, const RowValues& items,
     std::string set;
     for (const auto& row : items) {
         if (!set.empty()) set += ',';
-        set += "`" + row[0] + "`='" + _data::quote(row[1]) + "'";
+        set.append("`").append(row[0]).append("`='").append(_data::quote(row[1])).append("'");
     }
-    return "UPDATE `" + table + "` SET " + set + " " + condition;
+    std::string sql = "UPDATE `";
+    sql.append(table).append("` SET ").append(set).append(" ").append(condition);
+    return sql;
 }
 
 _update* _update::update(platform::Engine& e, const std::string& table, const RowValues& items,

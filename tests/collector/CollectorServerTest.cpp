@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <chrono>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "PostgresStore.h"
 #endif
 #include "support/TempDir.h"
+#include "support/TempPostgres.h"
 
 namespace quellix::collector {
 namespace {
@@ -28,6 +30,7 @@ public:
     Running(Store& store, ServerOptions o) : server_(store, withFreePort(o), [this](const std::string& l) { lines_ += l + "\n"; }) {
         port_ = server_.bind();
         thread_ = std::thread([this] { server_.run(); });
+        while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Running() {
         server_.stop();
@@ -131,50 +134,8 @@ TEST(CollectorServer, SqliteRunsTheGamesStatementsAndRefusesTheRest) {
 }
 
 #ifdef QUELLIX_COLLECTOR_POSTGRES
-// A throwaway PostgreSQL cluster in a temporary directory, reached over its Unix socket
-// only. PostgreSQL will not run as root, so as root it runs as the "postgres" user.
-class TempPostgres {
-public:
-    TempPostgres() {
-        for (const char* v : {"17", "16", "15", "14", "13"}) {
-            const std::string b = std::string("/usr/lib/postgresql/") + v + "/bin";
-            if (std::filesystem::exists(b + "/initdb")) {
-                bin_ = b;
-                break;
-            }
-        }
-        if (bin_.empty()) return;
-        dir_ = dir.path().string();
-        const bool root = ::geteuid() == 0;
-        as_ = root ? "runuser -u postgres -- " : "";
-        if (root && std::system(("chown postgres " + dir_).c_str()) != 0) return;
-        port_ = 20000 + static_cast<int>(::getpid() % 20000);
-        const std::string data = dir_ + "/data";
-        if (std::system((as_ + bin_ + "/initdb -A trust -U quellix -D " + data + " > " + dir_ + "/initdb.log 2>&1").c_str()) != 0)
-            return;
-        const std::string start = as_ + bin_ + "/pg_ctl -w -D " + data + " -l " + dir_ + "/pg.log -o \"-k " + dir_ +
-                                  " -p " + std::to_string(port_) + " -c listen_addresses=''\" start > /dev/null 2>&1";
-        started_ = std::system(start.c_str()) == 0;
-    }
-    ~TempPostgres() {
-        if (started_)
-            (void)std::system((as_ + bin_ + "/pg_ctl -w -D " + dir_ + "/data -m immediate stop > /dev/null 2>&1").c_str());
-    }
-    bool started() const { return started_; }
-    bool installed() const { return !bin_.empty(); }
-    std::string conninfo() const {
-        return "host=" + dir_ + " port=" + std::to_string(port_) + " dbname=postgres user=quellix";
-    }
-
-private:
-    quellix::testing::TempDir dir;
-    std::string bin_, dir_, as_;
-    int port_ = 0;
-    bool started_ = false;
-};
-
 TEST(CollectorServer, PostgresRunsTheGamesStatementsAndRefusesTheRest) {
-    TempPostgres pg;
+    quellix::testing::TempPostgres pg;
     if (!pg.installed()) GTEST_SKIP() << "PostgreSQL's server is not installed (scripts/setup.sh installs it)";
     ASSERT_TRUE(pg.started()) << "the test's PostgreSQL server did not start";
     PostgresStore store(pg.conninfo(), 4);
