@@ -20,7 +20,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kPanelWidth = 340.f, kPanelHeight = 100.f;
+constexpr float kPanelWidth = 420.f, kPanelHeight = 100.f;
 
 GameObject* uiChild(Engine& e, const char* name, GameObject* parent, const Vec2& pos, const Vec2& size) {
     GameObject* o = e.createObject(name, parent);
@@ -61,15 +61,15 @@ void csShotPreview::Awake() {
     label->transform().setLocalScale(labelSize / kPanelHeight);
     label->addComponent<UIPanel>(Vec2(kPanelWidth, kPanelHeight));
     label->addComponent<UIRect>(Vec2(kPanelWidth, kPanelHeight));
-    GameObject* text = uiChild(e, "text", label, Vec2(-40.f, 0.f), Vec2(240.f, 80.f));
-    text_ = text->addComponent<UIText>("", 40.f, true);
+    GameObject* text = uiChild(e, "text", label, Vec2(-50.f, 0.f), Vec2(300.f, 80.f));
+    text_ = text->addComponent<UIText>("", 36.f, true);
     // The color a mix or an insert makes, as a ball with its marks on it.
-    GameObject* ball = uiChild(e, "ball", label, Vec2(120.f, 0.f), Vec2(76.f));
+    GameObject* ball = uiChild(e, "ball", label, Vec2(160.f, 0.f), Vec2(76.f));
     ball_ = ball->addComponent<UIImage>(Color(1.f, 1.f, 1.f, 1.f), "hud/ball");
     GameObject* mark = uiChild(e, "mark", ball, Vec2(0.f), Vec2(56.f));
     mark->transform().setLocalPosition(Vec3(0.f, 0.f, -0.25f));
     mark_ = mark->addComponent<UIImage>(Color(1.f, 1.f, 1.f, 1.f));
-    GameObject* charge = uiChild(e, "charge", label, Vec2(120.f, 0.f), Vec2(76.f));
+    GameObject* charge = uiChild(e, "charge", label, Vec2(160.f, 0.f), Vec2(76.f));
     charge_ = charge->addComponent<UIImage>(Color(1.f, 0.6f, 0.3f, 1.f), "bomb");
     label_ = label;
     label->setActive(false);
@@ -124,7 +124,9 @@ void csShotPreview::show(const HitOutcome& o, const csSphere& at) {
         const Transform& ct = cam->transform();
         const Vec3 side = ct.rotation() * Vec3(1.f, 0.f, 0.f), up = ct.rotation() * Vec3(0.f, 1.f, 0.f);
         const float r = at.radius;
-        const Vec3 pos = sphere + up * (r * 1.1f + labelSize * 0.5f) + side * (r * 0.5f + labelSize * 1.2f);
+        // The label's near edge just past the sphere's side, its foot above the sphere's top.
+        const float halfWidth = 0.5f * labelSize * kPanelWidth / kPanelHeight;
+        const Vec3 pos = sphere + up * (r * 0.9f + labelSize * 0.5f) + side * (r * 0.6f + halfWidth);
         t.setPosition(pos);
         const Vec3 away = pos - ct.position();
         if (glm::length(away) > 1e-6f) t.setRotation(LookRotation(away, up));
