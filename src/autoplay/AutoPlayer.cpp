@@ -644,14 +644,19 @@ void AutoPlayer::think(LevelManager& lm) {
         auto* a = w->getComponent<platform::Animation>();
         return !a || !a->isPlaying();
     };
+    // A shot planned before a window opened must not pull the pointer back to its sphere
+    // (the trigger meant for the window's button would hit the sphere behind it).
     if (windowReady(lm.MissionComplete_obj) && !lm.worp_on) {
+        plan_ = Plan{};
         pressButton("btn_MissionComplete");
         return;
     }
     if (lm.MissionFail_Win && windowReady(lm.MissionFailed_obj)) {
+        plan_ = Plan{};
         pressButton("btn_ExitMissionFailed", true);
         return;
     }
+    if (lm.NoAmoWin) plan_ = Plan{};
     if (lm.NoAmoWin && windowReady(lm.NoAmo_obj)) {
         auto* s = engine_.settings();
         pressButton(s && s->getInt("jewelry") >= 100 ? "btn_PayJewelry" : "btn_CloseExtraAmo", true);
