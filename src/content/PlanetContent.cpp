@@ -352,6 +352,14 @@ void dressSun(Engine& e, GameObject* root, GameObject* body, const Planet& p) {
     flares->startColor = Color(1.f, 0.55f, 0.15f, 0.35f);
 }
 
+// The backdrop sits far off the view's axis, where a wide window would stretch it into an
+// egg; every part of the body is kept round together.
+void keepRound(GameObject& planet) {
+    std::vector<platform::MeshRenderer*> parts;
+    planet.getComponentsInChildren(parts);
+    for (platform::MeshRenderer* m : parts) m->keepRound = true;
+}
+
 GameObject* makePlanet(Engine& e, const Planet& p) {
     RenderWorld& w = e.renderWorld();
     // Painting a surface is the dear part of a level start; nothing shows it in a run
@@ -369,6 +377,7 @@ GameObject* makePlanet(Engine& e, const Planet& p) {
 
     if (p.name == "sun") {
         dressSun(e, root, body, p);
+        keepRound(*top);
         return top;
     }
     // A little darker than the surface's own colors: the planet stays behind the spheres.
@@ -387,6 +396,7 @@ GameObject* makePlanet(Engine& e, const Planet& p) {
     ContentKit::meshChild(e, "atmosphere", root, kSphereMesh, std::move(air), Vec3(0.f), Vec3(p.radius * 2.06f));
 
     if (!p.ring.texture.empty()) PlanetContent::addRings(e, root, p.name, p.radius * p.ring.outerRadius);
+    keepRound(*top);
     return top;
 }
 

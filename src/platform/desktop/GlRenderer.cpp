@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/Camera.h"
 #include "platform/core/Engine.h"
@@ -476,6 +477,30 @@ RenderView viewOf(const Camera& c, int w, int h) {
     return v;
 }
 
+// A flat view stretches a ball away from its centre the further off-axis it sits (by
+// about 1/cos of the angle: a fifth at 35 degrees). This gives the model matrix that
+// draws the object as the camera would see it looking straight at it, moved to where its
+// centre really shows. In view space: turn the object about the eye onto the view's axis,
+// then shear along that axis back towards its own direction; a shear x += k z is a plain
+// sideways shift on screen for every point, so the outline stays the round one. Depth
+// keeps the object's true distance.
+Mat4 seenStraightOn(const Mat4& view, const Mat4& model) {
+    const Vec3 c = Vec3(view * Vec4(Vec3(model[3]), 1.f));
+    const float len = glm::length(c);
+    // At the eye or beside it (never on screen): nothing to straighten.
+    if (len < 1e-4f || std::fabs(c.z) < 1e-3f * len) return model;
+    const Vec3 from = c / len;
+    const Vec3 to(0.f, 0.f, c.z < 0.f ? -1.f : 1.f);
+    const Vec3 axis = glm::cross(from, to);
+    const float s = glm::length(axis);
+    Mat4 turn(1.f);
+    if (s > 1e-7f) turn = glm::rotate(Mat4(1.f), std::atan2(s, glm::dot(from, to)), axis / s);
+    Mat4 shear(1.f);
+    shear[2][0] = c.x / c.z;
+    shear[2][1] = c.y / c.z;
+    return glm::inverse(view) * shear * turn * view * model;
+}
+
 constexpr int kSpriteFloats = 16;
 constexpr int kLineFloats = 10;
 constexpr int kUiFloats = 28;
@@ -749,7 +774,9 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
             // at one) stay meshes, the built-in one coarser when small on screen.
             const float largest = std::max(sx, std::max(sy, sz));
             const bool plain = m.mainTexture().empty() && m.emissionMap().empty();
-            if (d > 0.6f * largest && (plain || e->latLongUvs)) impostor = true;
+            // A body kept round is straightened by an affine map of its own, which the
+            // impostor's screen quad does not cover, so it stays a mesh.
+            if (d > 0.6f * largest && (plain || e->latLongUvs) && !r->keepRound) impostor = true;
             else if (data == sphere && 0.5f * largest * pxPerUnitAtOne / std::max(d, 1e-3f) < lodPixels) data = sphereLow_;
         } else if (data == torus && torusBuiltin_) {
             const Mat4 mm = r->transform().localToWorld();
@@ -791,7 +818,7 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         const MeshItem& it = meshItems_[i];
         const auto* r = static_cast<const MeshRenderer*>(meshSources_[it.source]);
         const Material& m = r->material();
-        const Mat4 model = r->transform().localToWorld();
+        const Mat4 model = r->keepRound ? seenStraightOn(v.view, r->transform().localToWorld()) : r->transform().localToWorld();
         for (int c = 0; c < 4; ++c) push(instances_, model[c]);
         // Palette colors are given as sRGB; the shader lights in linear space.
         push(instances_, Vec4(linear(m.color()), m.color().a));

@@ -36,6 +36,12 @@ public:
     // hide inside other geometry.
     int sortingOrder = 0;
 
+    // Drawn as if the camera looked straight at its object, then placed where the object
+    // really is on screen: a ball stays round at the edge of a wide view instead of
+    // stretching outwards. For far backdrop bodies; give every renderer of one body the
+    // flag so its parts (atmosphere, rings) keep together.
+    bool keepRound = false;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

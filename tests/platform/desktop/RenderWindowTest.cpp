@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -680,6 +681,58 @@ std::vector<std::uint8_t> sceneAfterChanges(bool renderThread, int& drawCalls) {
     std::vector<std::uint8_t> px = quellix::testing::capture(desktop, kW, kH);
     desktop.close();
     return px;
+}
+
+// A far ball near the edge of a 21:9 view: drawn plainly, the flat view stretches it
+// outwards into an egg; kept round, its outline is as wide as it is tall.
+TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    constexpr int kW = 840, kH = 360;
+    Engine engine;
+    DesktopBackend desktop;
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    auto* camera = cam->addComponent<Camera>();
+    camera->fieldOfView = 60.f;
+    camera->drawSky = false;
+    camera->clearColor = Color(0.f, 0.f, 0.f);
+    // 45 degrees to the right and a little up, 600 units away: the way the backdrop sits.
+    GameObject* ball = engine.createObject("Planet");
+    ball->transform().setPosition(Vec3(420.f, 60.f, 420.f));
+    ball->transform().setLocalScale(90.f);
+    auto* body = ball->addComponent<MeshRenderer>("sphere", Material::unlit(Color(0.7f, 0.7f, 0.7f)));
+    // The outline's box on screen, from the lit pixels.
+    struct Box {
+        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+        float width() const { return static_cast<float>(x1 - x0 + 1); }
+        float height() const { return static_cast<float>(y1 - y0 + 1); }
+    };
+    auto outline = [&] {
+        for (int i = 0; i < 2; ++i) engine.runFrame(1.f / 60.f);
+        desktop.finishFrames();
+        const auto px = quellix::testing::capture(desktop, kW, kH);
+        Box b;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4] > 128) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+        return b;
+    };
+    const Box plain = outline();
+    ASSERT_GT(plain.height(), 20.f) << "the ball is not on screen";
+    ASSERT_TRUE(plain.x0 > 0 && plain.x1 < kW - 1 && plain.y0 > 0 && plain.y1 < kH - 1) << "the ball must lie wholly inside the view";
+    EXPECT_GT(plain.width() / plain.height(), 1.25f) << "plainly drawn it stretches (" << plain.width() << " x " << plain.height() << ")";
+
+    body->keepRound = true;
+    const Box round = outline();
+    EXPECT_NEAR(round.width() / round.height(), 1.f, 0.05f) << round.width() << " x " << round.height();
+    // Still where the ball is: its centre shows where the camera sees the ball's centre.
+    const Vec3 centre = camera->worldToScreenPoint(ball->transform().position(), Vec2(kW, kH));
+    EXPECT_NEAR(0.5f * static_cast<float>(round.x0 + round.x1), centre.x, 2.f);
+    EXPECT_NEAR(0.5f * static_cast<float>(round.y0 + round.y1), centre.y, 2.f);
 }
 
 TEST(RenderThreadTest, DrawsTheSameFramesAsTheGameThread) {
