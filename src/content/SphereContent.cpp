@@ -50,7 +50,8 @@ void SphereContent::registerAll(Engine& engine) {
 
     engine.templates().add("SphereGeo", [](Engine& e) {
         GameObject* root = e.createObject("SphereGeo");
-        root->addComponent<platform::MeshRenderer>("sphere", sphereMaterial());
+        // Drawn over the track's glow (an underlay), which must never hide a sphere.
+        root->addComponent<platform::MeshRenderer>("sphere", sphereMaterial())->sortingOrder = 1;
         return root;
     });
 

@@ -58,8 +58,10 @@ void registerTrack(Engine& engine, const std::string& name, const TrackShape& sh
         for (std::size_t i = 0; i < shape.points.size(); ++i)
             e.createObject("p" + std::to_string(i), root)->transform().setLocalPosition(shape.points[i]);
         QX_BOGUS_RESTRICT_END
-        root->addComponent<platform::MeshRenderer>(tubeName, platform::Material::additive(Color(0.35f, 0.75f, 0.85f, 0.55f)));
-        root->addComponent<platform::MeshRenderer>(dangerName, platform::Material::additive(Color(1.f, 0.35f, 0.25f, 0.8f)));
+        // The tubes run through the chain's spheres and glow under them: seen along the
+        // track they would lie in front of the spheres and hide them.
+        root->addComponent<platform::MeshRenderer>(tubeName, platform::Material::additive(Color(0.35f, 0.75f, 0.85f, 0.55f)))->underlay = true;
+        root->addComponent<platform::MeshRenderer>(dangerName, platform::Material::additive(Color(1.f, 0.35f, 0.25f, 0.8f)))->underlay = true;
         root->addComponent<csDangerWarning>()->warnDistance = kDangerLength;
         return root;
     });
@@ -84,7 +86,8 @@ void TrackContent::registerAll(Engine& engine, const std::string& pathDir) {
     engine.templates().add("Path_Visualise", [](Engine& e) {
         GameObject* root = e.createObject("Path_Visualise");
         root->transform().setLocalScale(0.6f);
-        root->addComponent<platform::MeshRenderer>("sphere", platform::Material::additive(Color(0.6f, 0.95f, 1.f, 1.f)));
+        // It runs along the track through the chain: under the spheres, like the tubes.
+        root->addComponent<platform::MeshRenderer>("sphere", platform::Material::additive(Color(0.6f, 0.95f, 1.f, 1.f)))->underlay = true;
         auto* trail = root->addComponent<platform::ParticleSystem>(128);
         trail->startColor = Color(0.5f, 0.9f, 1.f, 0.8f);
         trail->rateOverTime = 0.f;

@@ -87,3 +87,84 @@ TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
     EXPECT_GE(checked, 20);
     LevelShared::_Level.reset();
 }
+
+// The last stretch of a track glows, and no part of the track's glow may cover the chain:
+// the front sphere on that stretch shows its own color at its centre, seen from the side
+// and from ahead along the track, where the glowing tube runs between it and the eye.
+TEST(ChainLook, ASphereOnTheGlowingEndStretchKeepsItsColor) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    quellix::testing::ChainScene::resetShared();
+    platform::Engine engine;
+    platform::DesktopBackend desktop;
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+    TrackContent::registerAll(engine);
+    SphereContent::registerAll(engine);
+    ChainEffectContent::registerAll(engine);
+    auto* level = engine.createObject("level")->addComponent<Level>();
+    LevelShared::_Level = level;
+    GameObject* camObj = engine.createObject("Main Camera");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<platform::Camera>();
+    cam->fieldOfView = 40.f;
+
+    GameObject* trackObj = engine.instantiate("paths/Path_2");
+    ASSERT_NE(trackObj, nullptr);
+    auto* track = trackObj->getComponent<curve_path>();
+    track->ColorSequence = {3, 3, 3};  // blue: the glow is red, so a covered sphere turns pink
+    track->FeedTrack();
+    track->speed = track->t_speed = 0.f;
+    // The chain stands still with its front sphere 5 units before the end.
+    auto hold = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            track->t_speed = 0.f;
+            track->Sphere_List.front()->position =
+                track->path_length - 5.f - track->radius * static_cast<float>(track->Sphere_List.size() - 1);
+            engine.runFrame(1.f / 60.f);
+        }
+    };
+    hold(150);
+    ASSERT_FALSE(track->Sphere_List.empty());
+    csSphere* s = track->Sphere_List.back();
+    const Vec3 at = s->transform().position();
+    Vec3 ahead;
+    ASSERT_TRUE(track->PointAt(s->position + 1.f, ahead));
+    const Vec3 along = glm::normalize(ahead - at);
+    const Vec3 side = glm::normalize(glm::cross(along, platform::kUp));
+    struct View {
+        const char* name;
+        Vec3 from;
+    };
+    const View views[] = {
+        {"from the side", at + side * 9.f + platform::kUp * 2.f},
+        {"from ahead along the track", at + along * 12.f + platform::kUp * 0.1f},
+    };
+    const Vec3 blue(0.f, 0.f, 1.f);
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        camObj->transform().setPosition(v.from);
+        camObj->transform().setRotation(platform::LookRotation(glm::normalize(at - v.from)));
+        hold(3);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(desktop.readPixels(px, w, h));
+        if (const char* dir = std::getenv("QUELLIX_SHOT_DIR"))
+            desktop.screenshot(std::string(dir) + "/danger-" + std::to_string(&v - views) + ".png");
+        const Vec3 screen = cam->worldToScreenPoint(at, Vec2(kW, kH));
+        const Vec3 c = meanAround(px, Vec2(screen), 1);
+        EXPECT_LT(hueDistance(hueOf(c), hueOf(blue)), 20.f) << c.x << " " << c.y << " " << c.z;
+        // Nowhere over the middle of the sphere (half its radius on screen) does the glow show.
+        const float radiusPx = 0.5f * static_cast<float>(kH) / std::tan(glm::radians(cam->fieldOfView) * 0.5f) /
+                               glm::length(at - v.from);
+        int reddish = 0;
+        const int r = static_cast<int>(0.5f * radiusPx);
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (dx * dx + dy * dy > r * r) continue;
+                const Vec3 p = meanAround(px, Vec2(screen) + Vec2(static_cast<float>(dx), static_cast<float>(dy)), 0);
+                if (p.x > 0.5f * p.z) ++reddish;
+            }
+        EXPECT_EQ(reddish, 0) << "the track's glow lies over the sphere (within " << r << " px of its centre)";
+    }
+    LevelShared::_Level.reset();
+}

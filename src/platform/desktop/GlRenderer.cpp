@@ -799,12 +799,15 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         it.texture = m.mainTexture().empty() ? white_ : textures_->get(world, m.mainTexture());
         it.emissionMap = m.emissionMap().empty() ? white_ : textures_->get(world, m.emissionMap());
         it.order = r->sortingOrder;
+        if (it.pass <= 1) it.stage = it.order > 0 ? kStageSolidsOver : kStageSolids;
+        else it.stage = r->underlay ? kStageUnderlay : kStageTranslucent;
         if (it.pass == 2) it.depth = glm::length(r->transform().position() - eye);
         it.source = static_cast<std::uint32_t>(meshSources_.size());
         meshSources_.push_back(r);
         meshItems_.push_back(it);
     }
     std::sort(meshItems_.begin(), meshItems_.end(), [](const MeshItem& a, const MeshItem& b) {
+        if (a.stage != b.stage) return a.stage < b.stage;
         if (a.pass != b.pass) return a.pass < b.pass;
         if (a.order != b.order) return a.order < b.order;
         if (a.pass == 2 && a.depth != b.depth) return a.depth > b.depth;  // far to near
@@ -831,10 +834,10 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         for (int c = 0; c < 3; ++c) instances_.insert(instances_.end(), {nm[c].x, nm[c].y, nm[c].z});
         Batch* last = batches_.empty() ? nullptr : &batches_.back();
         if (last && last->mesh == it.mesh && last->texture == it.texture && last->emissionMap == it.emissionMap &&
-            last->pass == it.pass && last->impostor == it.impostor) {
+            last->pass == it.pass && last->stage == it.stage && last->impostor == it.impostor) {
             ++last->count;
         } else {
-            batches_.push_back(Batch{it.mesh, it.texture, it.emissionMap, it.pass, it.impostor, i, 1});
+            batches_.push_back(Batch{it.mesh, it.texture, it.emissionMap, it.pass, it.stage, it.impostor, i, 1});
         }
     }
 }
@@ -1060,12 +1063,21 @@ void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawMeshes(v, 0, 1);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawMeshes(v, 2, 3);
+    drawMeshes(v, kStageSolids);
+    auto translucent = [] {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    };
+    translucent();
+    drawMeshes(v, kStageUnderlay);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawMeshes(v, kStageSolidsOver);
+    translucent();
+    drawMeshes(v, kStageTranslucent);
 
     const Mat4 viewProj = v.projection * v.view;
     glActiveTexture(GL_TEXTURE0);
@@ -1119,12 +1131,12 @@ void GlRenderer::drawView(const RenderView& v, std::size_t index) {
     maxViewCalls_ = std::max(maxViewCalls_, drawCalls_ - before);
 }
 
-void GlRenderer::drawMeshes(const RenderView& v, int fromPass, int toPass) {
+void GlRenderer::drawMeshes(const RenderView& v, int stage) {
     GlProgram* current = nullptr;
     const Mat4 viewProj = v.projection * v.view;
     const bool multisampled = viewSamples_ > 1;
     for (const Batch& b : batches_) {
-        if (b.pass < fromPass || b.pass > toPass) continue;
+        if (b.stage != stage) continue;
         GlProgram* program = surfaceProgram(b.impostor, b.pass, b.texture != white_ || b.emissionMap != white_);
         if (!program) continue;  // said in the log when it failed to build
         GlProgram& p = *program;

@@ -84,6 +84,7 @@ private:
         const GlMeshCache::Entry* mesh = nullptr;
         unsigned texture = 0, emissionMap = 0;
         int pass = 0;  // 0 opaque lit, 1 opaque unlit, 2 glass, 3 additive
+        int stage = 0;  // when it is drawn: see kStage*
         bool impostor = false;
         int order = 0;
         float depth = 0.f;
@@ -93,9 +94,14 @@ private:
         const GlMeshCache::Entry* mesh = nullptr;
         unsigned texture = 0, emissionMap = 0;
         int pass = 0;
+        int stage = 0;
         bool impostor = false;
         std::size_t first = 0, count = 0;
     };
+    // The order of the mesh stages in a view: solids, the underlay (translucent decoration
+    // that solids drawn later always show over), solids with a positive sorting order,
+    // then every other translucent mesh.
+    static constexpr int kStageSolids = 0, kStageUnderlay = 1, kStageSolidsOver = 2, kStageTranslucent = 3;
     struct SpriteBatch {
         unsigned texture = 0;
         std::size_t first = 0, count = 0;
@@ -113,7 +119,7 @@ private:
     void addUiTree(Engine& engine, GameObject& obj, const RenderView& v, float pxPerUnit);
     void addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& v, float pxPerUnit);
     void drawView(const RenderView& v, std::size_t index);
-    void drawMeshes(const RenderView& v, int fromPass, int toPass);
+    void drawMeshes(const RenderView& v, int stage);
     void drawUi(const RenderView& v);
     void drawVignette(float amount);
     void draw(int n = 1) { drawCalls_ += n; }

@@ -42,6 +42,11 @@ public:
     // flag so its parts (atmosphere, rings) keep together.
     bool keepRound = false;
 
+    // For translucent decoration lying along solids it must never hide (a track's glow
+    // under its chain): drawn before the solids with a positive sortingOrder, so those
+    // always show over it, whatever the depth. Other solids still hide it by depth.
+    bool underlay = false;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
