@@ -17,7 +17,20 @@ namespace quellix {
 namespace {
 
 std::string onOff(bool on) { return on ? "On" : "Off"; }
-std::string percent(int v) { return std::to_string(v) + " %"; }
+std::string percent(int v) {
+    std::string s = std::to_string(v);
+    s += " %";
+    return s;
+}
+
+// "+10", "+25"; "None" for no extra moves. (Appended: a literal put before a temporary
+// string trips GCC 12's -Wrestrict at -O3.)
+std::string extraMovesText(int n) {
+    if (n == 0) return "None";
+    std::string s = "+";
+    s += std::to_string(n);
+    return s;
+}
 
 // Steps through a list of allowed values, stopping at its ends.
 int stepThrough(int v, std::initializer_list<int> allowed, int step) {
@@ -73,7 +86,7 @@ void csSettingsScreen::buildPages() {
          {{"Motion vignette", [&s] { return onOff(s.comfortVignette); }, toggle(s.comfortVignette)},
           {"Chain speed", [&s] { return percent(s.chainSpeedPercent); },
            [&s](int step) { s.chainSpeedPercent = stepThrough(s.chainSpeedPercent, {100, 85, 70}, step); }},
-          {"Extra moves", [&s] { return s.extraMoves ? "+" + std::to_string(s.extraMoves) : std::string("None"); },
+          {"Extra moves", [&s] { return extraMovesText(s.extraMoves); },
            [&s](int step) { s.extraMoves = stepThrough(s.extraMoves, {0, 10, 25}, step); }}},
          "Assists are off by default; a level played with one says so at its end."},
         {"More",
@@ -197,7 +210,15 @@ void csSettingsScreen::LateUpdate() {
 
 void csSettingsScreen::refresh() {
     const Page& p = pages_[static_cast<std::size_t>(page_)];
-    if (pageTitle) pageTitle->setText(p.title + "  (" + std::to_string(page_ + 1) + "/" + std::to_string(pages_.size()) + ")");
+    if (pageTitle) {
+        std::string title = p.title;
+        title += "  (";
+        title += std::to_string(page_ + 1);
+        title += '/';
+        title += std::to_string(pages_.size());
+        title += ')';
+        pageTitle->setText(title);
+    }
     if (notes) notes->setText(p.notes);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool used = i < p.settings.size();

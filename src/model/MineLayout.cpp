@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <string>
 
 namespace quellix {
 
@@ -16,6 +18,14 @@ std::vector<std::string_view> splitViews(std::string_view text, char sep) {
         if (at == std::string_view::npos) return parts;
         from = at + 1;
     }
+}
+
+// A message from its pieces, appended one by one: a literal put before a temporary
+// string trips GCC 12's -Wrestrict at -O3 (a Release build).
+std::string message(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s += p;
+    return s;
 }
 
 bool toInt(std::string_view s, int& out) {
@@ -49,7 +59,7 @@ bool MineLayout::parse(std::string_view description, Mine& out, std::string& err
     const std::vector<std::string_view> entries = splitViews(mine.colors, ',');
     int first = 0;
     if (!toInt(entries[0], first)) {
-        error = "\"" + std::string(entries[0]) + "\" is not a whole number";
+        error = message({"\"", entries[0], "\" is not a whole number"});
         return false;
     }
     if (first == 0) {
@@ -58,11 +68,11 @@ bool MineLayout::parse(std::string_view description, Mine& out, std::string& err
             return false;
         }
         if (!toInt(entries[1], mine.count)) {
-            error = "the sphere count \"" + std::string(entries[1]) + "\" is not a whole number";
+            error = message({"the sphere count \"", entries[1], "\" is not a whole number"});
             return false;
         }
         if (mine.count < 1) {
-            error = "the sphere count " + std::string(entries[1]) + " leaves the mine without spheres";
+            error = message({"the sphere count ", entries[1], " leaves the mine without spheres"});
             return false;
         }
         mine.random = true;
@@ -70,12 +80,12 @@ bool MineLayout::parse(std::string_view description, Mine& out, std::string& err
         for (std::string_view e : entries) {
             int id = 0;
             if (!toInt(e, id)) {
-                error = "\"" + std::string(e) + "\" is not a whole number";
+                error = message({"\"", e, "\" is not a whole number"});
                 return false;
             }
             // A sphere of no palette color could never be matched: the mine would never clear.
             if (id < 1 || id > 6) {
-                error = "color id " + std::string(e) + " is not one of 1 to 6";
+                error = message({"color id ", e, " is not one of 1 to 6"});
                 return false;
             }
             mine.ids.push_back(id);

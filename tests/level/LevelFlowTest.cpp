@@ -338,7 +338,10 @@ TEST(LevelFlowTest, DamageEmptiesTheShieldWithoutGoingNegative) {
 
 TEST(LevelFlowTest, AnUnreadableOrUnplayableLevelTakesNoPowerAndReturnsToTheMenu) {
     std::string manyMines;
-    for (int i = 0; i < 41; ++i) manyMines += (i ? "#" : "") + std::string("3@0,3");
+    for (int i = 0; i < 41; ++i) {
+        if (i) manyMines += '#';
+        manyMines += "3@0,3";
+    }
     const struct {
         std::string text, why;
     } cases[] = {
