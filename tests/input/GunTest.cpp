@@ -193,11 +193,13 @@ TEST(GunTest, ViewTurnsToTheLeftOnLookLeft) {
 
 struct HitProbe {
     int hits = 0;
-    GameObject* ball = nullptr;
+    GameObject* ball = nullptr;  // only to compare: a destroyed sphere's object is freed
+    Vec3 at{0.f};                // where it was when it was hit
     Color color;
     void on(GameObject* b, Color c) {
         ++hits;
         ball = b;
+        if (b) at = b->transform().position();
         color = c;
     }
 };
@@ -224,20 +226,23 @@ csSphere* visibleSphere(LevelScene& s) {
     return nullptr;
 }
 
-// Keeps the pointer on the sphere for a few frames, wherever it rolls.
-void follow(LevelScene& s, csSphere* target, int frames) {
+// Keeps the pointer on the sphere for a few frames, wherever it rolls; once a shot has
+// destroyed it, on the place it was last seen.
+void follow(LevelScene& s, const platform::Handle<csSphere>& target, int frames) {
+    static Vec3 last{0.f};
     for (int i = 0; i < frames; ++i) {
-        if (!s.pointAt(target->transform().position())) ADD_FAILURE() << "the sphere left the view";
+        if (target) last = target->transform().position();
+        if (!s.pointAt(last)) ADD_FAILURE() << "the sphere left the view";
         s.engine().runFrame(kFrame);
     }
 }
 
 // The sphere hit is the one the pointer is on (or, where the chain's spheres overlap on
 // screen, its neighbour).
-void expectUnderPointer(LevelScene& s, GameObject* ball) {
-    ASSERT_TRUE(ball);
+void expectUnderPointer(LevelScene& s, const HitProbe& probe) {
+    ASSERT_TRUE(probe.ball);
     const Camera* cam = s.engine().renderWorld().mainCamera();
-    const Vec3 p = cam->worldToScreenPoint(ball->transform().position(), Vec2(1280.f, 720.f));
+    const Vec3 p = cam->worldToScreenPoint(probe.at, Vec2(1280.f, 720.f));
     EXPECT_LT(glm::distance(Vec2(p.x, p.y), s.engine().input().desktop.mousePosition), 25.f);
 }
 
@@ -252,14 +257,14 @@ TEST(GunLevelTest, AMouseShotAtASphereResolvesWithTheGunsColorAndTheDotShowsIt) 
     const Color fired = csShoot::Shoot_Color;
     ASSERT_EQ(fired, _Color::Plava);
 
-    csSphere* target = visibleSphere(s);
+    const platform::Handle<csSphere> target = visibleSphere(s);
     ASSERT_TRUE(target);
     follow(s, target, 2);
     s.input.clickMouse(MouseButton::Left);
     follow(s, target, 2);
     events::dBall_hit.detach<&HitProbe::on>(&probe);
     EXPECT_EQ(probe.hits, 1);
-    expectUnderPointer(s, probe.ball);
+    expectUnderPointer(s, probe);
     EXPECT_EQ(probe.color, fired);
     EXPECT_TRUE(s.engine().log().contains("Hit "));
 
@@ -323,7 +328,7 @@ TEST(GunLevelTest, AGamepadPlugsInAndItsAButtonFiresAtWhatThePointerIsOn) {
 
     HitProbe probe;
     events::dBall_hit.attach<&HitProbe::on>(&probe);
-    csSphere* target = visibleSphere(s);
+    const platform::Handle<csSphere> target = visibleSphere(s);
     ASSERT_TRUE(target);
     follow(s, target, 2);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
@@ -332,7 +337,7 @@ TEST(GunLevelTest, AGamepadPlugsInAndItsAButtonFiresAtWhatThePointerIsOn) {
     follow(s, target, 2);
     events::dBall_hit.detach<&HitProbe::on>(&probe);
     EXPECT_EQ(probe.hits, 1);
-    expectUnderPointer(s, probe.ball);
+    expectUnderPointer(s, probe);
     EXPECT_EQ(probe.color, _Color::Zolta);
 
     SDL_JoystickClose(pad);
