@@ -52,13 +52,13 @@ def shade_sphere(n, base):
     nx, ny, nz = n
     diffuse = max(0.0, nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2])
     fill = max(0.0, -ny) * 0.15  # cool fill from below
-    spec = max(0.0, nx * HALF[0] + ny * HALF[1] + nz * HALF[2]) ** 60
+    specular = max(0.0, nx * HALF[0] + ny * HALF[1] + nz * HALF[2]) ** 60
     fresnel = (1.0 - nz) ** 3
     tint = tuple(c + (1.0 - c) * 0.55 for c in base)  # the rim's lighter tint
     out = []
     for k in range(3):
         c = base[k] * (0.33 + 0.62 * diffuse) + (0.55, 0.65, 0.9)[k] * fill * base[k]
-        c += tint[k] * fresnel * 0.85 + spec * 0.9
+        c += tint[k] * fresnel * 0.85 + specular * 0.9
         out.append(clamp(c))
     return out
 

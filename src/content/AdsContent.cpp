@@ -106,10 +106,10 @@ void sphere(Canvas& c, float cx, float cy, float radius, const Color& col) {
             const float nz = std::sqrt(1.f - d2);
             const float light = std::max(0.f, -0.5f * dx - 0.6f * dy + 0.62f * nz);
             const float shade = 0.25f + 0.75f * light;
-            const float spec = std::pow(std::max(0.f, light), 24.f);
+            const float specular = std::pow(std::max(0.f, light), 24.f);
             const float edge = std::clamp((1.f - std::sqrt(d2)) * radius, 0.f, 1.f);
-            c.blend(x, y, std::min(1.f, col.r * shade + spec), std::min(1.f, col.g * shade + spec),
-                    std::min(1.f, col.b * shade + spec), edge);
+            c.blend(x, y, std::min(1.f, col.r * shade + specular), std::min(1.f, col.g * shade + specular),
+                    std::min(1.f, col.b * shade + specular), edge);
         }
 }
 

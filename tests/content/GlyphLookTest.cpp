@@ -23,10 +23,7 @@ namespace {
 
 constexpr int kW = 480, kH = 360;
 
-float gray(const std::vector<std::uint8_t>& px, Vec2 at) {
-    const Vec3 c = quellix::testing::meanAround(px, kW, kH, at, 1);
-    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
-}
+float gray(const std::vector<std::uint8_t>& px, Vec2 at) { return quellix::testing::grayAround(px, kW, kH, at, 1); }
 
 // Reads the marks of the sphere drawn at `centre` with screen radius `r` from gray levels
 // only, comparing the frame with its marks against the same frame without: a mark is

@@ -27,10 +27,7 @@ namespace {
 
 constexpr int kW = 480, kH = 360;
 
-float gray(const std::vector<std::uint8_t>& px, Vec2 at) {
-    const Vec3 c = quellix::testing::meanAround(px, kW, kH, at, 1);
-    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
-}
+float gray(const std::vector<std::uint8_t>& px, Vec2 at) { return quellix::testing::grayAround(px, kW, kH, at, 1); }
 
 // The marks of the overlay centred at `centre` with half size `h` (pixels), from the
 // gray change between the frame with marks and without at points where only one kind

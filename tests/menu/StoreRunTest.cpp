@@ -13,26 +13,13 @@
 #include <string>
 
 #include "platform/services/DirectoryLock.h"
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
-
-Outcome run(const std::string& args) {
-    const std::string cmd = std::string(QUELLIX_BINARY) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Outcome = quellix::testing::RunOutcome;
+constexpr auto& run = quellix::testing::runGame;
 
 std::string bytesOf(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -57,6 +57,13 @@ inline platform::Vec3 meanAround(const std::vector<std::uint8_t>& px, int width,
     return n ? sum / static_cast<float>(n) : sum;
 }
 
+// Gray level (Rec. 709 luma, 0..1) of the mean color around a pixel: what a grayscale
+// picture of the frame shows there.
+inline float grayAround(const std::vector<std::uint8_t>& px, int width, int height, platform::Vec2 at, int radius) {
+    const platform::Vec3 c = meanAround(px, width, height, at, radius);
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
+
 struct Hsv {
     float h = 0.f, s = 0.f, v = 0.f;
 };
