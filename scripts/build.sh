@@ -9,4 +9,4 @@ if [ ! -f "$build/build.ninja" ]; then
 elif ! grep -q '^QUELLIX_WERROR:BOOL=ON$' "$build/CMakeCache.txt"; then
   cmake -S "$root" -B "$build" -DQUELLIX_WERROR=ON >/dev/null
 fi
-cmake --build "$build" -- -j"$(nproc)"
+cmake --build "$build" -- -j"${QUELLIX_JOBS:-$(nproc)}"

@@ -8,6 +8,6 @@ bash "$root/scripts/check-layers.sh"
 build="${QUELLIX_BUILD_DIR:-$root/build}"
 # Rendering tests need a display; give them a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$build" --output-on-failure -j"${QUELLIX_JOBS:-$(nproc)}"
 fi
-exec ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+exec ctest --test-dir "$build" --output-on-failure -j"${QUELLIX_JOBS:-$(nproc)}"
