@@ -12,7 +12,11 @@
 namespace {
 std::filesystem::path dir() {
     static const std::filesystem::path d = [] {
-        auto p = std::filesystem::temp_directory_path() / ("quellix_prefs_fuzz_" + std::to_string(::getpid()));
+        // A file is written per input: keep it in memory where the system offers a tmpfs.
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const auto base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+        auto p = base / ("quellix_prefs_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();

@@ -6,6 +6,7 @@
 #   bash scripts/fuzz.sh            # 10 seconds per target
 #   bash scripts/fuzz.sh 600        # ten minutes per target
 #   bash scripts/fuzz.sh 60 StampFuzz
+#   QUELLIX_FUZZ_RUNS=10000000 bash scripts/fuzz.sh 3600   # stop at 10^7 executions or an hour
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-10}"
@@ -57,13 +58,15 @@ seed_dir() {
   esac
 }
 
+runs=()
+[ -n "${QUELLIX_FUZZ_RUNS:-}" ] && runs=(-runs="$QUELLIX_FUZZ_RUNS")
 status=0
 mkdir -p "$build/findings" "$build/corpus"
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   echo "== $t: ${seconds}s"
-  if ! "$build/fuzz/$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/fuzz/$t" -max_total_time="$seconds" "${runs[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$(seed_dir "$t")" \
       > "$build/$t.log" 2>&1; then
     status=1
