@@ -14,6 +14,7 @@
 #include "content/UiKit.h"
 #include "controls/csButtons.h"
 #include "controls/csControler.h"
+#include "effects/csFogLayer.h"
 #include "effects/csAssistNote.h"
 #include "effects/csImageSeq.h"
 #include "effects/csLocalRotation.h"
@@ -222,7 +223,14 @@ void buildRig(Engine& e, SceneParts& p) {
     p.camObj->setTag("MainCamera");
     // The level's panels and track are laid out for a wide screen; a squarer window sees
     // more above and below rather than losing the sides.
-    p.camObj->addComponent<Camera>()->minAspect = 16.f / 9.f;
+    auto* cam = p.camObj->addComponent<Camera>();
+    cam->minAspect = 16.f / 9.f;
+    // The haze of a level with a belt (switched on by the level when it has one): the track
+    // and everything in play lie well inside `start`; the belt's far rocks fade out by `end`.
+    cam->fog.color = cam->clearColor;
+    cam->fog.start = 170.f;
+    cam->fog.end = 470.f;
+    p.camObj->addComponent<csFogLayer>()->EnableFog = false;
 }
 
 // The player's ship: its nose below the view, turned along +z, with its clips.

@@ -23,6 +23,7 @@
 #include "menu/csComputer.h"
 #include "effects/BeltSpawner.h"
 #include "effects/csAudioWave.h"
+#include "effects/csFogLayer.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csLevel_ui.h"
 #include "menu/csMainMenu_2.h"
@@ -504,6 +505,13 @@ void buildBackdrop(Engine& e) {
     grey.setTexture("_MainTex", "menu/planet_moon");
     ContentKit::meshChild(e, "surface", moon, "sphere", grey, Vec3(0.f), Vec3(46.f));
     ContentKit::meshChild(e, "atmosphere", moon, "sphere", Material::glass(Color(0.7f, 0.85f, 1.f, 0.12f)), Vec3(0.f), Vec3(48.f));
+    // The planets are far scenery and stay whole under the camera's haze; only the belt's
+    // far rocks fade.
+    for (GameObject* planet : {giant, moon}) {
+        std::vector<MeshRenderer*> parts;
+        planet->getComponentsInChildren(parts);
+        for (MeshRenderer* m : parts) m->material().setFloat("_Fog", 0.f);
+    }
     // A belt of rocks orbiting the moon, tipped towards the player.
     GameObject* beltObj = e.createObject("menu_belt", moon);
     beltObj->transform().setLocalRotation(EulerDegrees(-20.f, 0.f, 15.f));
@@ -576,6 +584,11 @@ void buildRig(Engine& e, MenuParts& p) {
     p.camObj->setTag("MainCamera");
     p.cam = p.camObj->addComponent<Camera>();
     p.cam->minAspect = 16.f / 9.f;  // the map and its panels are laid out for a wide screen
+    // The moon's belt lies some 380 to 490 units out: its far side fades into space.
+    p.cam->fog.color = p.cam->clearColor;
+    p.cam->fog.start = 400.f;
+    p.cam->fog.end = 540.f;
+    p.camObj->addComponent<csFogLayer>()->EnableFog = true;
     GameObject* nose = e.createObject("ship_nose", p.player);
     nose->transform().setLocalPosition(Vec3(0.f, -3.4f, 3.f));
     ContentKit::meshChild(e, "hull", nose, "sphere", Material::lit(Color(0.55f, 0.6f, 0.7f), 0.05f), Vec3(0.f), Vec3(1.6f, 0.5f, 3.2f));

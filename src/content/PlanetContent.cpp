@@ -353,11 +353,15 @@ void dressSun(Engine& e, GameObject* root, GameObject* body, const Planet& p) {
 }
 
 // The backdrop sits far off the view's axis, where a wide window would stretch it into an
-// egg; every part of the body is kept round together.
+// egg; every part of the body is kept round together. It is meant to be seen far away, so a
+// camera's depth haze (for the rocks of a belt) leaves it whole.
 void keepRound(GameObject& planet) {
     std::vector<platform::MeshRenderer*> parts;
     planet.getComponentsInChildren(parts);
-    for (platform::MeshRenderer* m : parts) m->keepRound = true;
+    for (platform::MeshRenderer* m : parts) {
+        m->keepRound = true;
+        m->material().setFloat("_Fog", 0.f);
+    }
 }
 
 GameObject* makePlanet(Engine& e, const Planet& p) {

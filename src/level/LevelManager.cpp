@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "effects/csFogLayer.h"
 #include "input/csClick.h"
 #include "level/csJewelry.h"
 #include "level/csLord.h"
@@ -21,6 +22,8 @@
 #include "model/LevelRules.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/scene/UIImage.h"
@@ -175,6 +178,11 @@ void LevelManager::LoadLevel_v2() {
 
     if (!level->planet.empty()) engine().instantiate("planets/" + level->planet);
     makeWarp();
+    // Rocks of a belt reach far out; the view hazes them into space so the far ones fade
+    // instead of ending at a hard edge. Other levels have nothing that far but planets.
+    if (platform::Camera* cam = engine().renderWorld().mainCamera())
+        if (auto* fog = cam->gameObject().getComponent<csFogLayer>())
+            fog->EnableFog = useMeteor || level->type() == LevelType::MeteorBelt;
 
     if ((level->type() == LevelType::Track || level->type() == LevelType::Shooting) && _Lord) {
         _Lord->gameObject().setActive(true);

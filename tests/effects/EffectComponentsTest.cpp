@@ -8,6 +8,7 @@
 #include "effects/BeltObject.h"
 #include "effects/BeltSpawner.h"
 #include "effects/csAudioWave.h"
+#include "effects/csFogLayer.h"
 #include "effects/csImageSeq.h"
 #include "effects/csLookAtShip.h"
 #include "effects/csPullForceFX.h"
@@ -227,6 +228,34 @@ TEST(BeltTest, ARockOrbitsTheCentreAtItsSpeedAndKeepsItsDistance) {
     EXPECT_NEAR(glm::length(p), 10.f, 1e-3f);
     EXPECT_NEAR(std::fabs(p.z), 10.f, 1e-2f);  // a quarter turn about the centre's up
     EXPECT_NEAR(p.y, 0.f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// The fog switch follows the component while it is there (changes show the next frame)
+// and goes back to what the camera had when it leaves; without a camera it says so.
+TEST(FogLayerTest, SwitchesItsCameraAndGivesTheSwitchBack) {
+    Engine e;
+    GameObject* o = e.createObject("cam");
+    auto* cam = o->addComponent<Camera>();
+    auto* fog = o->addComponent<csFogLayer>();
+    EXPECT_TRUE(cam->fog.enabled);
+    fog->EnableFog = false;
+    e.runFrame(1.f / 60.f);
+    EXPECT_FALSE(cam->fog.enabled);
+    fog->EnableFog = true;
+    e.runFrame(1.f / 60.f);
+    EXPECT_TRUE(cam->fog.enabled);
+    e.destroy(fog);
+    e.runFrame(1.f / 60.f);
+    EXPECT_FALSE(cam->fog.enabled) << "the camera had no haze before";
+
+    GameObject* bare = e.createObject("no camera");
+    bare->addComponent<csFogLayer>();
+    e.runFrame(1.f / 60.f);
+    EXPECT_TRUE(e.log().contains("csFogLayer on \"no camera\": no camera, nothing is hazed"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "content/SphereContent.h"
 #include "level/csAsteroid.h"
 #include "level/csMeteorBeltLevel.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "platform/scene/UIText.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -196,3 +198,24 @@ TEST(MeteorBelt, ADriftingAsteroidGrowsInDriftsAtThePlayerAndIsGoneBehindIt) {
 }
 
 }  // namespace
+
+// Levels with a belt of rocks haze the far ones into space; the others keep a clear view.
+TEST(MeteorBelt, BeltLevelsHazeTheirViewAndOthersDoNot) {
+    struct Case {
+        const char* level;
+        bool hazed;
+    };
+    const Case cases[] = {{R"({"Level_type":4})", true},
+                          {R"({"Level_type":1,"Level_Number":2,"Path_ID":2,"useMeteor":true})", true},
+                          {R"({"Level_type":1,"Level_Number":2,"Path_ID":2})", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LevelScene s(c.level, false);
+        s.runUntil([] { return false; }, 0.1f);
+        const quellix::platform::Camera* cam = s.engine().renderWorld().mainCamera();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(cam->fog.enabled, c.hazed);
+        // The far rocks fade, the level's play stays clear.
+        EXPECT_GT(cam->fog.start, 100.f);
+    }
+}

@@ -56,7 +56,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
-flat out vec3 vEmission;
+flat out vec4 vEmission;   // rgb, and the share of fog
 flat out vec4 vParams;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -65,7 +65,7 @@ void main() {
     vNormal = mat3(iN0, iN1, iN2) * aNormal;
     vUv = aUv;
     vColor = iColor;        // linear already
-    vEmission = iEmission.rgb;
+    vEmission = iEmission;
     vParams = iParams;
     gl_Position = uViewProj * w;
 }
@@ -107,6 +107,16 @@ vec4 shade(vec3 base, float alpha, vec3 emission, vec3 n, vec3 world, vec4 param
     }
     return vec4(c, 1.0);
 }
+// The camera's depth haze over a shaded (premultiplied) color: towards the fog color by
+// distance, scaled by the surface's coverage, so a glass shell hazes as much as it shows
+// and an additive glow simply fades. `weight` is the material's share (0 = never hazed).
+uniform vec4 uFog;        // linear color, and 1 = on
+uniform vec2 uFogRange;   // start, end (distance from the eye)
+vec4 fogged(vec4 c, vec3 world, float weight) {
+    float d = length(world - uEye);
+    float f = uFog.a * weight * clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    return vec4(mix(c.rgb, uFog.rgb * c.a, f), c.a);
+}
 )";
 
 const char* kMeshFs = R"(
@@ -114,7 +124,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
-flat in vec3 vEmission;
+flat in vec4 vEmission;
 flat in vec4 vParams;   // glossiness, rim strength, rim power, facing map scale
 out vec4 outColor;
 uniform sampler2D uMainTex;
@@ -123,7 +133,8 @@ void main() {
     vec4 tex = texture(uMainTex, vUv);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    outColor = shade(vColor.rgb * tex.rgb, vColor.a * tex.a, vEmission * texture(uEmissionMap, vUv).rgb, n, vWorld, vParams);
+    vec4 c = shade(vColor.rgb * tex.rgb, vColor.a * tex.a, vEmission.rgb * texture(uEmissionMap, vUv).rgb, n, vWorld, vParams);
+    outColor = fogged(c, vWorld, vEmission.a);
 }
 )";
 
@@ -137,7 +148,7 @@ uniform vec3 uEye;
 out vec3 vWorld;
 flat out vec3 vCenter;
 flat out vec4 vColor;
-flat out vec3 vEmission;
+flat out vec4 vEmission;
 flat out vec4 vParams;
 flat out mat3 vToObject;   // world directions into the object's frame
 flat out mat3 vNormal;     // object normals into the world
@@ -157,7 +168,7 @@ void main() {
     vWorld = w;
     vCenter = c;
     vColor = iColor;
-    vEmission = iEmission.rgb;
+    vEmission = iEmission;
     vParams = iParams;
     vNormal = mat3(iN0, iN1, iN2);
     vToObject = transpose(vNormal);   // the inverse of the model's 3x3
@@ -169,7 +180,7 @@ const char* kImpostorFs = R"(
 in vec3 vWorld;
 flat in vec3 vCenter;
 flat in vec4 vColor;
-flat in vec3 vEmission;
+flat in vec4 vEmission;
 flat in vec4 vParams;
 flat in mat3 vToObject;
 flat in mat3 vNormal;
@@ -200,7 +211,7 @@ void main() {
     gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
     vec3 base = vColor.rgb;
     float alpha = vColor.a;
-    vec3 emission = vEmission;
+    vec3 emission = vEmission.rgb;
     if (kTextured == 1) {
         // The hit read the way the sphere mesh lays out its uvs (u around from +x towards
         // +z, v from the north pole down).
@@ -253,6 +264,7 @@ void main() {
         vec4 back = shade(base, alpha, emission, -normalize(vNormal * (o + od * t2)), hit2, vParams);
         c += back * (1.0 - c.a);
     }
+    c = fogged(c, hit, vEmission.a);
     if (uMode == 0 || uMode == 1) c.a = uCoverage == 1 ? cover : 1.0;
     else c *= cover;
     outColor = c;
@@ -474,6 +486,10 @@ RenderView viewOf(const Camera& c, int w, int h) {
     v.height = h;
     v.clearColor = c.clearColor;
     v.sky = c.drawSky;
+    v.fog = c.fog.enabled;
+    v.fogColor = c.fog.color;
+    v.fogStart = c.fog.start;
+    v.fogEnd = c.fog.end;
     return v;
 }
 
@@ -651,7 +667,16 @@ void GlRenderer::prepare(Engine& engine) {
             views_.push_back(v);
         }
     const std::size_t firstMain = views_.size();
-    if (!(viewProvider && viewProvider(engine, views_) && views_.size() > firstMain)) {
+    if (viewProvider && viewProvider(engine, views_) && views_.size() > firstMain) {
+        // The headset's eyes see through the main camera: they take its haze.
+        if (const Camera* main = world.mainCamera())
+            for (std::size_t i = firstMain; i < views_.size(); ++i) {
+                views_[i].fog = main->fog.enabled;
+                views_[i].fogColor = main->fog.color;
+                views_[i].fogStart = main->fog.start;
+                views_[i].fogEnd = main->fog.end;
+            }
+    } else {
         views_.resize(firstMain);
         if (Camera* main = world.mainCamera()) {
             views_.push_back(viewOf(*main, windowW_, windowH_));
@@ -825,7 +850,7 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
         for (int c = 0; c < 4; ++c) push(instances_, model[c]);
         // Palette colors are given as sRGB; the shader lights in linear space.
         push(instances_, Vec4(linear(m.color()), m.color().a));
-        push(instances_, Vec4(linear(m.emission()), 1.f));
+        push(instances_, Vec4(linear(m.emission()), std::clamp(m.getFloat("_Fog", 1.f), 0.f, 1.f)));
         const bool glass = m.kind() == ShaderKind::Glass;
         push(instances_, Vec4(m.getFloat("_Glossiness", glass ? 0.9f : 0.7f), m.getFloat("_RimStrength", glass ? 0.8f : 0.6f),
                               m.getFloat("_RimPower", glass ? 2.f : 2.5f), m.getFloat("_FacingMap", 0.f)));
@@ -1147,6 +1172,8 @@ void GlRenderer::drawMeshes(const RenderView& v, int stage) {
             glUniform3fv(p.location("uLightDir"), 3, &lightDir_[0].x);
             glUniform3fv(p.location("uLightColor"), 3, &lightColor_[0].x);
             p.set("uAmbient", ambient_);
+            p.set("uFog", v.fog ? Vec4(linear(v.fogColor), 1.f) : Vec4(0.f));
+            p.set("uFogRange", Vec2(v.fogStart, v.fogEnd));
             if (b.impostor) p.set("uCoverage", multisampled && b.pass <= 1 ? 1 : 0);
             p.set("uMainTex", 0);
             p.set("uEmissionMap", 1);

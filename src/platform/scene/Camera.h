@@ -30,6 +30,19 @@ public:
     // screen stays whole on a squarer one. 0 = the vertical field of view always holds.
     float minAspect = 0.f;
 
+    // Depth haze: a lit or unlit surface blends towards `color` with its distance from the
+    // eye, not at all before `start`, wholly from `end` on (linear in between). Only
+    // scene surfaces are hazed: the sky behind them, the UI and overlays never are, and a
+    // material with "_Fog" 0 (a far planet that must stay whole) opts out. Off by default;
+    // csFogLayer switches it per camera.
+    struct Fog {
+        bool enabled = false;
+        Color color = Color::FromBytes(0x04, 0x06, 0x0f);
+        float start = 150.f;
+        float end = 600.f;
+    };
+    Fog fog;
+
     // Tangent of half the vertical field of view actually used at this aspect.
     float tanHalfFov(float aspect) const;
 

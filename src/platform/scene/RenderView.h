@@ -20,6 +20,10 @@ struct RenderView {
     int width = 1280, height = 720;
     Color clearColor = Color::FromBytes(0x04, 0x06, 0x0f);
     bool sky = true;
+    // The camera's depth haze (Camera::Fog); off leaves every pixel as it was.
+    bool fog = false;
+    Color fogColor = Color::FromBytes(0x04, 0x06, 0x0f);
+    float fogStart = 150.f, fogEnd = 600.f;
     std::string targetTexture;  // set when the picture becomes a named texture
     // 0..1: how far a dark ring closes in from the picture's edge (a headset's comfort
     // vignette while the player's rig is moved for them).

@@ -316,6 +316,74 @@ TEST_F(RenderWindowTest, DrawCallsStayFewAndDoNotGrowWithSpheres) {
     EXPECT_EQ(st.drawCallsMaxView, few);
 }
 
+// The camera's depth haze: a far surface (mesh or traced sphere) turns towards the fog
+// color while a near twin keeps its own; a material that opts out and the sky behind
+// everything stay as they are; with the haze off the far surface is its own color again.
+TEST_F(RenderWindowTest, FogHazesFarSurfacesAndLeavesTheSkyAlone) {
+    camera->fog.color = Color(0.f, 1.f, 0.f);
+    camera->fog.start = 20.f;
+    camera->fog.end = 100.f;
+    // Twins that show the same size: the far one 8 times as far and 8 times as big.
+    auto twin = [&](const char* mesh, const Vec3& nearAt, float factor, bool hazed) {
+        GameObject* o = engine.createObject(mesh);
+        o->transform().setPosition(nearAt * factor);
+        o->transform().setLocalScale(1.5f * factor);
+        Material m = Material::unlit(Color(1.f, 0.f, 0.f));
+        if (!hazed) m.setFloat("_Fog", 0.f);
+        o->addComponent<MeshRenderer>(mesh, std::move(m));
+        return o->transform().position();
+    };
+    struct Case {
+        const char* mesh;
+        bool hazed;
+        Vec3 at;  // of the near twin; the far one is 8 times as far along the same ray
+    };
+    const Case cases[] = {{"cube", true, Vec3(-3.f, 1.2f, 10.f)}, {"sphere", true, Vec3(0.f, 1.2f, 10.f)},
+                          {"cube", false, Vec3(3.f, 1.2f, 10.f)}};
+    std::vector<std::pair<Vec3, Vec3>> spots;  // near, far
+    for (const Case& c : cases) {
+        const Vec3 nearAt = twin(c.mesh, c.at, 1.f, c.hazed);
+        const Vec3 farAt = twin(c.mesh, c.at + Vec3(0.f, -2.4f, 0.f), 8.f, c.hazed);
+        spots.emplace_back(nearAt, farAt);
+    }
+    const Vec2 skySpot(kW * 0.5f, kH * 0.12f);  // above everything
+
+    camera->fog.enabled = false;
+    frames(2);
+    const auto off = capture();
+    camera->fog.enabled = true;
+    frames(2);
+    const auto on = capture();
+
+    auto at = [&](const std::vector<std::uint8_t>& px, const Vec3& p) {
+        return meanAround(px, Vec2(camera->worldToScreenPoint(p, Vec2(kW, kH))), 2);
+    };
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].mesh) + (cases[i].hazed ? " hazed" : " opting out"));
+        const Vec3 nearOff = at(off, spots[i].first), farOff = at(off, spots[i].second);
+        const Vec3 nearOn = at(on, spots[i].first), farOn = at(on, spots[i].second);
+        // Off: the far twin is its own red, like the near one.
+        EXPECT_GT(farOff.x, 0.8f);
+        EXPECT_LT(farOff.y, 0.1f);
+        // On: the near twin (inside `start`) is unchanged.
+        EXPECT_NEAR(nearOn.x, nearOff.x, 0.03f);
+        EXPECT_NEAR(nearOn.y, nearOff.y, 0.03f);
+        const float distToFog = [](const Vec3& v) { return glm::length(v - Vec3(0.f, 1.f, 0.f)); }(farOn);
+        const float nearToFog = glm::length(nearOn - Vec3(0.f, 1.f, 0.f));
+        if (cases[i].hazed) {
+            // 80 of the 100 units: three quarters of the way to the fog color.
+            EXPECT_LT(distToFog, nearToFog - 0.5f) << "the far twin must be nearer the fog color";
+            EXPECT_GT(farOn.y, farOn.x);
+        } else {
+            EXPECT_NEAR(farOn.x, farOff.x, 0.03f);
+            EXPECT_NEAR(farOn.y, farOff.y, 0.03f);
+        }
+    }
+    const Vec3 skyOff = meanAround(off, skySpot, 6), skyOn = meanAround(on, skySpot, 6);
+    EXPECT_NEAR(skyOn.y, skyOff.y, 0.03f) << "the sky is not hazed";
+    EXPECT_NEAR(skyOn.x, skyOff.x, 0.03f);
+}
+
 TEST_F(RenderWindowTest, ACameraCanRenderIntoATextureThatUiShows) {
     // A second camera far away looks at a green sphere and renders into "monitor";
     // a raw image in front of the main camera shows that texture.
