@@ -76,7 +76,8 @@ CollectorServer::CollectorServer(Store& store, ServerOptions options, LogFn log)
     s.set_payload_max_length(options_.maxBodyBytes);
     // Answers are small and written in two parts (head, body): without this the body
     // waits for the client's delayed acknowledgement, some 40 ms an answer.
-    s.set_socket_options([](int sock) {
+    s.set_socket_options([this](int sock) {
+        if (binding_) listenSocket_ = sock;
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -132,9 +133,25 @@ CollectorServer::Reply CollectorServer::handle(const std::multimap<std::string, 
 }
 
 int CollectorServer::bind() {
+    binding_ = true;
     const int port = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                                         : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
-    if (port < 0) log_("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    binding_ = false;
+    if (port < 0) {
+        log_("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+        return port;
+    }
+    // The HTTP library listens with a queue of only five connections not yet accepted:
+    // a burst of more clients than that overflows it, and the system then drops their
+    // handshakes, so they stall for seconds and time out. Listening again on the bound
+    // socket sets the longer queue (the system caps it at net.core.somaxconn).
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (listenSocket_ < 0 || ::getsockopt(listenSocket_, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
+        !listening || ::listen(listenSocket_, options_.backlog) != 0) {
+        log_("cannot lengthen the queue of waiting connections to " + std::to_string(options_.backlog) +
+             "; bursts of more than five new clients may stall");
+    }
     return port;
 }
 

@@ -4,9 +4,12 @@
 // anything else gets a 4xx answer and a log line and changes nothing.
 //
 // Limits: the body's size (larger posts get 413), each value's and the statement's
-// length, a fixed number of worker threads with a bounded queue of waiting connections
-// (when it is full the server stops accepting until a worker is free), and read and
-// write time-outs, so slow or idle clients cannot hold the workers.
+// length, a fixed number of worker threads (the connections served at once) with a
+// bounded queue of accepted connections waiting for one, and read and write time-outs,
+// so slow or idle clients cannot hold the workers. When the queue is full the server
+// stops accepting until a worker is free: further clients wait in the system's queue of
+// connections not yet accepted (`backlog` long), and are served in turn, never refused
+// or reset.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -30,6 +33,8 @@ struct ServerOptions {
     std::size_t maxBodyBytes = 16 * 1024;
     int threads = 8;
     int queuedConnections = 64;
+    // Connections the system holds for us before they are accepted.
+    int backlog = 1024;
     int timeoutSeconds = 5;
     Limits limits;
 };
@@ -63,6 +68,9 @@ private:
     ServerOptions options_;
     LogFn log_;
     std::unique_ptr<httplib::Server> http_;
+    // The listening socket, seen while bind() runs.
+    int listenSocket_ = -1;
+    bool binding_ = false;
 };
 
 }  // namespace quellix::collector

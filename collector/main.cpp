@@ -37,6 +37,7 @@ void usage(std::FILE* to) {
                  "  --max-value BYTES    longest value in a statement (default 512)\n"
                  "  --threads N          worker threads (default 8)\n"
                  "  --queue N            connections waiting for a worker before accepting pauses (default 64)\n"
+                 "  --backlog N          connections the system holds until they are accepted (default 1024)\n"
                  "  --version            print the version and exit\n");
 }
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         else if (a == "--max-value") options.limits.maxValueBytes = static_cast<std::size_t>(num("a size", 16, 1 << 20));
         else if (a == "--threads") options.threads = static_cast<int>(num("a count", 1, 256));
         else if (a == "--queue") options.queuedConnections = static_cast<int>(num("a count", 1, 65536));
+        else if (a == "--backlog") options.backlog = static_cast<int>(num("a count", 1, 65535));
         else {
             std::fprintf(stderr, "quellix-collector: unknown option \"%s\"\n", a.c_str());
             usage(stderr);

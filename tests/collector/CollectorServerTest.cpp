@@ -5,8 +5,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <string>
 #include <chrono>
@@ -131,6 +135,54 @@ TEST(CollectorServer, SqliteRunsTheGamesStatementsAndRefusesTheRest) {
     Running r(store, ServerOptions{});
     gameRoad(r);
     hostileCorpus(r, store);
+}
+
+// Far more clients at once than there are workers and places in the queue: each one
+// connects at once and waits its turn, and every row arrives. (With the system's queue
+// of unaccepted connections left at five, handshakes beyond it are dropped and the
+// clients stall for seconds before they even connect.)
+TEST(CollectorServer, ABurstOfClientsBeyondTheWorkersIsServedInTurnNotDropped) {
+    quellix::testing::TempDir dir;
+    SqliteStore store((dir / "stats.db").string());
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    ServerOptions o;
+    o.threads = 2;
+    o.queuedConnections = 2;
+    Running r(store, o);
+    constexpr int kClients = 160;
+    const std::string row =
+        "INSERT INTO `QuellixSessions`(device_id,level,status) VALUES ('burst','1','win')";
+    std::mutex mutex;
+    std::condition_variable go;
+    bool started = false;
+    std::vector<std::string> problems;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&] {
+            httplib::Client c("127.0.0.1", r.port());
+            // The system answers a handshake it has room for at once, however busy the
+            // workers are; only waiting for the answer may take a while.
+            c.set_connection_timeout(2, 0);
+            c.set_read_timeout(60, 0);
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                go.wait(lock, [&] { return started; });
+            }
+            auto res = c.Post("/db", form("INSERT", row));
+            if (!res || res->status != 200) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                problems.push_back(res ? "status " + std::to_string(res->status) : httplib::to_string(res.error()));
+            }
+        });
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        started = true;
+    }
+    go.notify_all();
+    for (auto& t : clients) t.join();
+    EXPECT_TRUE(problems.empty()) << problems.size() << " of " << kClients << " clients failed, the first: " << problems.front();
+    EXPECT_EQ(store.count("QuellixSessions"), kClients);
 }
 
 #ifdef QUELLIX_COLLECTOR_POSTGRES
