@@ -1,10 +1,12 @@
 #include "Session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "content/GameContent.h"
 #include "content/GameSceneContent.h"
@@ -204,7 +206,15 @@ void Session::sayRefusal() {
 }
 
 bool Session::frame(float dt) {
+    const auto begin = std::chrono::steady_clock::now();
     engine_->runFrame(dt);
+    // A headless run plays many times faster than real time, but the network keeps real
+    // time: while a statistics post is under way, each frame lasts at least its own length,
+    // as a player's would. Otherwise a level could end before the player row was found or
+    // made, and that run's updates would be lost.
+    if (web_ && web_->running() > 0)
+        std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(dt)));
     return afterFrame();
 }
 

@@ -40,7 +40,8 @@ public:
     // Sets everything up; false with a message on stderr when the run cannot start
     // (the exit code is then in exitCode()).
     bool start();
-    // One frame; false once the run is over.
+    // One frame of a headless run; false once the run is over. While a web request is
+    // under way the frame lasts at least `dt` of real time.
     bool frame(float dt);
     // What follows a frame that someone else ran (the window's pump): false once over.
     bool afterFrame();

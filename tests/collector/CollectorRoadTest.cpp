@@ -2,6 +2,10 @@
 // level headless, sending its statistics there. Afterwards the collector's database
 // holds the player row (made, then updated), one session row for the attempt, and the
 // statistics of a run that played no ad hold no ad row.
+//
+// The collector is held still for the game's first moments, as a busy server or a slow
+// network would be: a headless level plays in a fraction of a second of real time, and
+// its statistics must still find the player row before the level ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -10,8 +14,10 @@
 
 #include <array>
 #include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -89,10 +95,21 @@ TEST(CollectorRoad, AHeadlessLevelLeavesItsPlayerAndSessionRowsInTheCollector) {
     const std::string cmd = std::string(QUELLIX_BINARY) + " --headless --autoplay --report --log --max-seconds 600 --seed 1" +
                             " --data-dir " + quoted((dir / "data").string()) + " --level-json " + quoted(level) + " 2>&1";
     std::string output;
+    // Stopped, the collector still has its connections queued by the system, but answers
+    // nothing until it goes on.
+    ASSERT_EQ(::kill(collector.pid, SIGSTOP), 0);
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(collector.pid, SIGCONT);
+    });
     FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
+    if (!p) {
+        resume.join();
+        FAIL() << "the game could not be started";
+    }
     std::array<char, 4096> buf{};
     while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) output += buf.data();
+    resume.join();
     ASSERT_EQ(::pclose(p), 0) << output;
     ASSERT_NE(output.find("\"result\":\"win\""), std::string::npos) << output;
     EXPECT_NE(output.find("statistics: on"), std::string::npos);
