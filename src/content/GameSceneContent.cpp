@@ -303,15 +303,8 @@ void buildHud(Engine& e, SceneParts& p) {
     UiKit::image(e, "starBarBack", p.starsGrp, Vec2(0.f, -28.f), Vec2(420.f, 20.f), Color(0.05f, 0.07f, 0.16f, 0.85f));
     p.starProgress = UiKit::bar(e, "starProgress", p.starsGrp, Vec2(-200.f, -28.f), Vec2(0.f, 19.f), kGold);
     p.starProgress->transform().setLocalScale(Vec3(4.f, 1.f, 1.f));  // the bar's width runs 0..100
-    for (int i = 0; i < 3; ++i) {
-        // A faint star marks each place, so the bar reads as the stars still to win.
-        UiKit::image(e, "StarSlot_" + std::to_string(i), p.starsGrp, Vec2(-110.f + 110.f * i, 28.f), Vec2(64.f),
-                     Color(0.55f, 0.6f, 0.8f, 0.22f), "star");
-        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), p.starsGrp, Vec2(-110.f + 110.f * i, 28.f),
-                                     Vec2(80.f), kGold, "star");
-        s->setActive(false);
-        p.stars.push_back(s);
-    }
+    // A faint star marks each place, so the bar reads as the stars still to win.
+    p.stars = UiKit::starRow(e, p.starsGrp, Vec2(0.f, 28.f), 110.f, 80.f, kGold);
 
     p.jewelryUi = e.createObject("Jewelry_ui", p.hud);
     p.jewelryUi->transform().setLocalPosition(Vec3(720.f, 480.f, -1.f));
@@ -446,11 +439,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
                         "MissionComplete_open", "MissionComplete_close", &panel);
     UiKit::text(e, "title", panel, Vec2(0.f, 210.f), "MISSION COMPLETE", 68.f, true, kGold, Vec2(860.f, 90.f));
     assistNote(e, panel, 150.f);
-    for (int i = 0; i < 3; ++i) {
-        GameObject* s = UiKit::image(e, "Star_" + std::to_string(i), panel, Vec2(-170.f + 170.f * i, 50.f),
-                                     Vec2(i == 1 ? 170.f : 140.f), kGold, "star");
-        p.completeStars.push_back(s);
-    }
+    p.completeStars = UiKit::starRow(e, panel, Vec2(0.f, 50.f), 170.f, 150.f, kGold);
     p.missionResult = UiKit::text(e, "txtMissionResult", panel, Vec2(0.f, -85.f), "", 44.f, true,
                                   Color(0.9f, 0.95f, 1.f, 1.f), Vec2(860.f, 56.f));
     UiKit::button(e, "btn_MissionComplete", panel, Vec2(0.f, -190.f), Vec2(420.f, 120.f), "Continue", kGreen);

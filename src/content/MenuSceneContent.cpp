@@ -352,10 +352,12 @@ GameObject* levelEntry(Engine& e, GameObject* parent, int index, const MapDesign
     ui->Danger_Jelly = "menu/icon_jelly";
     ui->Danger_Ring = "menu/icon_ring";
     ui->Danger_RingCage = "menu/icon_ringcage";
-    ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 5.f), Vec2(26.f), kText, "menu/icon_track")
+    ui->rimg_Level_Type = image(e, "type", entry, Vec2(0.f, 8.f), Vec2(22.f), kText, "menu/icon_track")
                               ->getComponent<UIImage>();
-    ui->txt_Level = UiKit::text(e, "number", entry, Vec2(0.f, -16.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
+    ui->txt_Level = UiKit::text(e, "number", entry, Vec2(0.f, -12.f), "1", 14.f, true, kText, Vec2(56.f, 16.f))
                         ->getComponent<UIText>();
+    // The level's best rating, lit from the left as everywhere else.
+    ui->Stars = UiKit::starRow(e, entry, Vec2(0.f, -24.5f), 9.f, 8.f, kGold);
     for (int i = 0; i < 6; ++i) {
         GameObject* pip = image(e, "pip_" + std::to_string(i), entry, Vec2(-17.5f + 7.f * static_cast<float>(i), 23.f),
                                 Vec2(5.f), _Color::GetByID(i + 1), "circle");
@@ -436,7 +438,10 @@ void buildLevelInfo(Engine& e) {
     auto* li = root->addComponent<csLevel_Info>();
     GameObject* info = UiKit::panel(e, "LevelInfo_panel", root, Vec3(25.f, 0.f, 44.f), Vec2(900.f, 1250.f), 0.02f);
     info->transform().setLocalRotation(EulerDegrees(0.f, 18.f, 0.f));
-    GameObject* title = UiKit::text(e, "txtLevel", info, Vec2(0.f, 520.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
+    // Dark enough that the clusters behind it do not show through its cards.
+    info->getComponent<UIPanel>()->setColor(Color::FromBytes(0x08, 0x0c, 0x20, 235));
+    GameObject* title = UiKit::text(e, "txtLevel", info, Vec2(0.f, 545.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
+    li->Stars = UiKit::starRow(e, info, Vec2(0.f, 452.f), 80.f, 60.f, kGold);
     struct Card {
         Handle<GameObject> csLevel_Info::*field;
         const char* name;

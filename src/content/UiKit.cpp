@@ -78,6 +78,21 @@ GameObject* UiKit::image(Engine& e, const std::string& name, GameObject* parent,
     return i;
 }
 
+std::vector<platform::Handle<GameObject>> UiKit::starRow(Engine& e, GameObject* parent, const Vec2& center,
+                                                        float spacing, float size, const Color& color) {
+    std::vector<platform::Handle<GameObject>> lit;
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at = center + Vec2(spacing * static_cast<float>(i - 1), 0.f);
+        // The place reads as a star still to win, faint enough not to be taken for one won.
+        image(e, "StarSlot_" + std::to_string(i), parent, at, Vec2(size * 0.8f), Color(0.55f, 0.6f, 0.8f, 0.22f), "star");
+        GameObject* s = image(e, "Star_" + std::to_string(i), parent, at, Vec2(size), color, "star");
+        s->transform().setLocalPosition(Vec3(at, -0.6f));
+        s->setActive(false);
+        lit.push_back(s);
+    }
+    return lit;
+}
+
 GameObject* UiKit::bar(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
                        const Color& color) {
     GameObject* b = e.createObject(name, parent);

@@ -2,8 +2,11 @@
 // Builders for the world-space interface: panels, texts, images, bars and buttons in the
 // look every window of the game shares.
 #include <string>
+#include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace quellix::platform {
@@ -33,6 +36,10 @@ public:
     // A bar filled from its left edge: its UIRect's width is the fill.
     static GameObject* bar(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,
                            const Color& color);
+    // A row of three stars, each over a faint place; returns the lit stars, left to right,
+    // hidden (a rating lights them, see StarRow). Places are spacing apart, stars size wide.
+    static std::vector<platform::Handle<GameObject>> starRow(Engine& e, GameObject* parent, const Vec2& center,
+                                                             float spacing, float size, const Color& color);
     // A hittable button with a label and a hover highlight image named "hover".
     // The label keeps clear of the rounded ends and shrinks when it is too long for them.
     static GameObject* button(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos,

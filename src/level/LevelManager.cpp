@@ -19,6 +19,7 @@
 #include "model/_Color.h"
 #include "model/Level.h"
 #include "model/MineLayout.h"
+#include "model/StarRow.h"
 #include "model/LevelRules.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
@@ -404,21 +405,10 @@ void LevelManager::updateTutorialPointer() {
 void LevelManager::updateStars() {
     const Level* level = _Level.get();
     if (StarsColected != -1) {
-        auto star = [&](int i) {
-            if (i < static_cast<int>(Ui_Stars.size())) show(Ui_Stars[static_cast<std::size_t>(i)], true);
-        };
-        if (_Score > level->one_star_score) {
-            StarsColected = std::max(StarsColected, 1);
-            star(0);
-            if (_Score > level->two_star_score) {
-                StarsColected = std::max(StarsColected, 2);
-                star(1);
-                if (_Score > level->three_star_score) {
-                    StarsColected = 3;
-                    star(2);
-                }
-            }
-        }
+        if (_Score > level->one_star_score) StarsColected = std::max(StarsColected, 1);
+        if (_Score > level->two_star_score) StarsColected = std::max(StarsColected, 2);
+        if (_Score > level->three_star_score) StarsColected = 3;
+        StarRow::show(Ui_Stars, StarsColected);
     }
     if (level->type() == LevelType::Shooting || level->type() == LevelType::MeteorBelt) {
         StarsColected = 3;
@@ -780,15 +770,8 @@ Routine LevelManager::crt_WinAct_MineLevel() {
 }
 
 void LevelManager::showMissionCompleteStars() {
-    if (MissionComplete_Star.size() < 3) return;
-    auto set = [&](bool a, bool b, bool c) {
-        show(MissionComplete_Star[0], a);
-        show(MissionComplete_Star[1], b);
-        show(MissionComplete_Star[2], c);
-    };
-    if (StarsColected == 1) set(false, true, false);
-    else if (StarsColected == 2) set(true, false, true);
-    else if (StarsColected == 3) set(true, true, true);
+    // The same row as the HUD's: the stars earned are lit from the left.
+    StarRow::show(MissionComplete_Star, StarsColected);
 }
 
 void LevelManager::showMissionResult() {
@@ -850,6 +833,11 @@ Routine LevelManager::crt_proceed_MissionComplete() {
     const Level* level = _Level.get();
     auto* s = engine().settings();
     if (s && level) s->setInt("lvl_" + std::to_string(level->Level_Number), 1);
+    // The map shows a level's best rating; a replay that earns fewer keeps the better one.
+    if (s && level && !Tutorial && level->Level_Number > 0 && StarsColected > 0) {
+        const std::string key = StarRow::storeKey(level->Level_Number);
+        if (StarsColected > s->getInt(key)) s->setInt(key, std::min(StarsColected, StarRow::kPlaces));
+    }
     if (level && level->Passed) StarsColected = -1;
     if (Animation* a = anim(MissionComplete_obj)) a->crossFade("MissionComplete_close", 0.5f);
     if (s) {

@@ -2,6 +2,7 @@
 
 #include "menu/csLevel_ui.h"
 #include "model/LevelRules.h"
+#include "model/StarRow.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/Engine.h"
@@ -27,6 +28,7 @@ void csLevel_Info::onLevelSelected(GameObject* _level) {
     }
     LevelInfo_open = true;
     if (txtLevel) txtLevel->setText("LEVEL: " + std::to_string(entry->Level_No));
+    StarRow::show(Stars, entry->Stars_Best);
     const auto show = [](const Handle<GameObject>& card, bool on) {
         if (card) card->setActive(on);
     };

@@ -2,6 +2,8 @@
 // The level info panel: opens when a level entry is chosen, names the level and shows a
 // card for its level type and for each of its goals and hazards; closes half a second
 // after the menu asks it to, unless another level is chosen in between.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
@@ -20,6 +22,7 @@ class csLevel_Info : public platform::Component {
 public:
     Handle<GameObject> info;  // the panel, with clips "open_level_info" and "close_level_info"
     Handle<platform::UIText> txtLevel;
+    std::vector<Handle<GameObject>> Stars;  // the chosen level's best rating
     Handle<GameObject> Card_Mine, Card_Shoot, Card_Portal, Card_Jelly, Card_Cage, Card_ToggleCage, Card_Rocket,
         Card_Ring, Card_RingCage;
 

@@ -4,6 +4,7 @@
 
 #include "model/Level.h"
 #include "model/LevelShared.h"
+#include "model/StarRow.h"
 #include "model/events.h"
 #include "platform/core/Engine.h"
 #include "platform/services/SettingsStore.h"
@@ -90,6 +91,9 @@ void csLevel_ui::build() {
         Passed = false;
         if (rimg_Level_Type) rimg_Level_Type->setColor(kOpenTint);
     }
+
+    Stars_Best = store ? std::clamp(store->getInt(StarRow::storeKey(Level_No)), 0, StarRow::kPlaces) : 0;
+    StarRow::show(Stars, Stars_Best);
 
     lv.Level_Number = Level_No;
     lv.Passed = Passed;

@@ -45,6 +45,9 @@ public:
     std::vector<Handle<platform::UIImage>> Danger_list;  // the icon slots
     Handle<Level> _level;
     bool Passed = false;
+    // The best rating won on this level (0 to 3, from the progress store) and its row.
+    int Stars_Best = 0;
+    std::vector<Handle<GameObject>> Stars;
 
     // --- the design ------------------------------------------------------------------
     int Level_No = 1;

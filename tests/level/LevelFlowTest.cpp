@@ -8,6 +8,10 @@
 #include "level/csMineLevel.h"
 #include "level/csPowerup_manager.h"
 #include "menu/LevelTable.h"
+#include "menu/csLevel_Info.h"
+#include "menu/csLevel_ui.h"
+#include "model/StarRow.h"
+#include "model/events.h"
 #include "model/GameSettings.h"
 #include "model/Level.h"
 #include "platform/scene/UIText.h"
@@ -65,6 +69,63 @@ TEST(LevelFlowTest, WinRoadLeavesCompletionJewelryAndPowerThenGoesToTheMenu) {
     EXPECT_EQ(s.store().getInt("power"), 3);
     EXPECT_EQ(LevelShared::StarsColected, 2);
     LevelShared::infinite_power = true;
+}
+
+// Which stars of a row are lit, left to right.
+std::vector<bool> litOf(const std::vector<quellix::platform::Handle<quellix::platform::GameObject>>& row) {
+    std::vector<bool> lit;
+    for (const auto& star : row) lit.push_back(star && star->activeSelf());
+    return lit;
+}
+
+// One rating reads the same wherever it is shown: the HUD while playing, the
+// mission-complete window, then in the menu the level's map entry and its info panel; the
+// map keeps the best rating a level was won with.
+TEST(LevelFlowTest, ARatingLightsTheSameStarsInTheHudTheWindowTheMapAndTheInfoPanel) {
+    struct Case {
+        int score, storedBefore, earned, shownOnMap;
+    };
+    const Case cases[] = {
+        {500, 0, 1, 1},  // thresholds 450 / 675 / 900
+        {700, 0, 2, 2},
+        {950, 0, 3, 3},
+        {500, 3, 1, 3},  // a replay that earns fewer keeps the map's three
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        LevelScene s(kGateLevel, true, false,
+                     {{"tutorial", 1}, {"very_first_start", 1}, {quellix::StarRow::storeKey(3), c.storedBefore}});
+        ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 8.f));
+        s.lm()->_Score = c.score;
+        s.run(0.1f);
+        std::vector<bool> expected;
+        for (int i = 0; i < 3; ++i) expected.push_back(i < c.earned);
+        EXPECT_EQ(litOf(s.lm()->Ui_Stars), expected) << "HUD";
+        s.finishGoals();
+        ASSERT_TRUE(s.runUntil([&] { return s.lm()->MissionComplete_obj->activeInHierarchy(); }, 12.f));
+        EXPECT_EQ(litOf(s.lm()->MissionComplete_Star), expected) << "mission-complete window";
+        s.run(0.6f);
+        ASSERT_TRUE(s.press("btn_MissionComplete"));
+        ASSERT_TRUE(s.runUntil([&] { return s.activeScene() == "Menu"; }, 10.f));
+        EXPECT_EQ(s.store().getInt(quellix::StarRow::storeKey(3)), c.shownOnMap);
+        s.run(0.2f);
+
+        expected.clear();
+        for (int i = 0; i < 3; ++i) expected.push_back(i < c.shownOnMap);
+        quellix::platform::GameObject* entry = nullptr;  // in the closed cluster's grid, so not active
+        for (quellix::platform::GameObject* o : s.engine().allObjects())
+            if (o->name() == "Level_3") entry = o;
+        ASSERT_TRUE(entry);
+        auto* ui = entry->getComponent<quellix::csLevel_ui>();
+        ASSERT_TRUE(ui);
+        ASSERT_EQ(ui->Stars.size(), 3u);
+        EXPECT_EQ(litOf(ui->Stars), expected) << "map entry";
+        auto* info = s.engine().findComponent<quellix::csLevel_Info>();
+        ASSERT_TRUE(info);
+        quellix::events::dLevelSelected.raise(entry);
+        ASSERT_EQ(info->Stars.size(), 3u);
+        EXPECT_EQ(litOf(info->Stars), expected) << "info panel";
+    }
 }
 
 TEST(LevelFlowTest, LossRoadRetriesWithPowerAndLeavesWithout) {

@@ -330,6 +330,24 @@ TEST_F(MenuScene, AHoveredLevelEntryGrowsInFrontOfItsNeighbours) {
     EXPECT_FALSE(shown(find("GridPlate")));
 }
 
+TEST_F(MenuScene, TheLogoStepsOutOfTheWayOfAnOpenLevelGrid) {
+    returningPlayer(1);
+    LevelShared::StarsColected = 2;  // a return with stars brings the logo in
+    load();
+    arrive();
+    platform::GameObject* logo = find("Logo");
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(shown(logo));
+    press("Cluster_1");
+    run(1.f);
+    ASSERT_TRUE(csCluster::hasCluster);
+    EXPECT_FALSE(shown(logo)) << "the grid would cover half of it";
+    input.pressBack();
+    run(1.f);
+    EXPECT_FALSE(csCluster::hasCluster);
+    EXPECT_TRUE(shown(logo));
+}
+
 TEST_F(MenuScene, MissingControllerStopsThePointerButNotTheBackButton) {
     returningPlayer(1);
     load();
