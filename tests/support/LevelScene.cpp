@@ -20,7 +20,8 @@ struct HeldGoal : platform::Component {
 }  // namespace
 
 LevelScene::LevelScene(const std::string& levelText, bool holdOpen, bool tutorial,
-                       const std::vector<std::pair<std::string, int>>& presets, bool desktop)
+                       const std::vector<std::pair<std::string, int>>& presets, bool desktop,
+                       const std::function<void(platform::Engine&)>& prepare)
     : engine_(std::make_unique<platform::Engine>()) {
     ChainScene::resetShared();
     store_.open(dir_.path(), engine_->log());
@@ -31,6 +32,7 @@ LevelScene::LevelScene(const std::string& levelText, bool holdOpen, bool tutoria
     engine_->addInputSource(&input);
     LevelShared::lvl_json = levelText;
     LevelShared::Tutorial = tutorial;
+    if (prepare) prepare(*engine_);
     engine_->loadSceneNow("GameScene");
     if (holdOpen) engine_->createObject("test_goal")->addComponent<HeldGoal>();
     engine_->runFrame(1.f / 72.f);

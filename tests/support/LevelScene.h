@@ -2,6 +2,7 @@
 // The real level scene, headless: the game's content, a settings store in a fresh
 // directory, a level text, and a scripted pointer that presses buttons the way a player
 // does (aim at it, pull the trigger).
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,8 +22,10 @@ public:
     // removes (finishGoals), so that it is not won before the test wants it.
     // presets are written to the store before the level starts. With desktop the scene is
     // built for mouse play: the desktop gun fires, aimed through the main camera.
+    // prepare runs on the engine before the level scene is built (to give it services).
     explicit LevelScene(const std::string& levelText, bool holdOpen = true, bool tutorial = false,
-                        const std::vector<std::pair<std::string, int>>& presets = {}, bool desktop = false);
+                        const std::vector<std::pair<std::string, int>>& presets = {}, bool desktop = false,
+                        const std::function<void(platform::Engine&)>& prepare = {});
     ~LevelScene();
 
     platform::Engine& engine() { return *engine_; }
