@@ -1,8 +1,8 @@
 #include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
-#include <map>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "autoplay/PointerRig.h"
@@ -126,10 +126,19 @@ int clearCostOfRuns(const std::vector<int>& runs) {
     return at(0, k - 1);
 }
 
+// Run sequences are short lists of small color ids.
+struct RunsHash {
+    std::size_t operator()(const std::vector<int>& runs) const noexcept {
+        std::size_t h = runs.size();
+        for (int id : runs) h = h * 1000003u ^ static_cast<std::size_t>(id);
+        return h;
+    }
+};
+
 int clearCost(const std::vector<int>& ids) {
     // Decisions come ten times a second and weigh every shot, while a chain changes only
     // when something hits it: the same run sequences come back again and again.
-    static std::map<std::vector<int>, int> known;
+    static std::unordered_map<std::vector<int>, int, RunsHash> known;
     static std::vector<int> runs;
     runs.clear();
     for (int id : ids)

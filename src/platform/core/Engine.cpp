@@ -36,7 +36,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
     raw->serial_ = nextSerial_++;
     objects_.push_back(std::move(obj));
     if (parent) {
-        raw->parent_ = parent;
+        raw->linkParent(parent);
         parent->children_.push_back(raw);
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
         raw->layer_ = parent->layer_;

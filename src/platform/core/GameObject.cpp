@@ -79,7 +79,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
-    parent_ = newParent;
+    linkParent(newParent);
     if (parent_) parent_->children_.push_back(this);
     transform_.touch();
     if (keepWorld) {

@@ -98,6 +98,10 @@ private:
     }
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    void linkParent(GameObject* p) {
+        parent_ = p;
+        transform_.parent_ = p ? &p->transform_ : nullptr;
+    }
 
     Engine& engine_;
     std::string name_;

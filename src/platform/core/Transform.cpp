@@ -4,11 +4,6 @@
 
 namespace quellix::platform {
 
-Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
 const Mat4& Transform::localToWorld() const {
     if (worldAt_ != 0 && !changedSince(worldAt_)) return world_;
     // Translation * rotation * scale, put together column by column.

@@ -14,7 +14,9 @@ public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
-    Transform* parent() const;
+    // The parent object's transform (null at a root): kept here, since every world pose
+    // walks up the chain through it.
+    Transform* parent() const { return parent_; }
 
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
@@ -71,8 +73,11 @@ public:
     void touch() { stamp_ = ++clock_; }
 
 private:
+    friend class GameObject;  // keeps parent_ in step with the object's parent
+
     inline static std::uint64_t clock_ = 0;
     GameObject& owner_;
+    Transform* parent_ = nullptr;
     std::uint64_t stamp_ = ++clock_;
     mutable std::uint64_t worldAt_ = 0;  // clock when world_ was made; 0 = never
     mutable Mat4 world_{1.f};
