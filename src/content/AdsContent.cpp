@@ -209,10 +209,12 @@ void AdsContent::addStatistics(Engine& e, bool levelScene) {
 
 std::vector<HouseAdCreative> AdsContent::creatives(Engine& e) {
     RenderWorld& w = e.renderWorld();
-    if (!w.hasTexture("ads/next_cluster")) {
-        w.registerTexture("ads/next_cluster", nextCluster());
-        w.registerTexture("ads/star_chest", starChest());
-        w.registerTexture("ads/meteor_belt", meteorBelt());
+    // Each picture is 1.3 MB and most sessions show an ad rarely or never: each is
+    // painted the first time its panel is drawn.
+    if (!w.knowsTexture("ads/next_cluster")) {
+        w.registerTextureMaker("ads/next_cluster", nextCluster);
+        w.registerTextureMaker("ads/star_chest", starChest);
+        w.registerTextureMaker("ads/meteor_belt", meteorBelt);
     }
     return {
         {"The next cluster awaits", "Twenty-five new levels of color and chain reactions past the gate. Clear your cluster to open the way.",

@@ -20,8 +20,8 @@ public:
     // Adds the statistics starter ("Analitika"), and in the level scene the session
     // recorder ("SessionRecord"), to the scene being built.
     static void addStatistics(platform::Engine& e, bool levelScene);
-    // Registers the art ("ads/next_cluster", "ads/star_chest", "ads/meteor_belt") and
-    // returns the creatives that use it.
+    // Registers the art ("ads/next_cluster", "ads/star_chest", "ads/meteor_belt", each
+    // painted when first drawn) and returns the creatives that use it.
     static std::vector<platform::HouseAdCreative> creatives(platform::Engine& e);
 };
 

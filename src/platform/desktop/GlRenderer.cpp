@@ -548,7 +548,6 @@ bool GlRenderer::init(int msaa) {
     ok = spriteProgram_.build(log_, "particles", kSpriteVs, kSpriteFs) && ok;
     ok = lineProgram_.build(log_, "lines", kLineVs, kLineFs) && ok;
     ok = uiProgram_.build(log_, "ui", kUiVs, kUiFs) && ok;
-    ok = vignetteProgram_.build(log_, "vignette", kVignetteVs, kVignetteFs) && ok;
     glGenVertexArrays(1, &emptyVao_);
     if (!ok) {
         log_.write("Renderer: the shaders did not build; nothing will be drawn");
@@ -1201,6 +1200,14 @@ void GlRenderer::drawMeshes(const RenderView& v, int stage) {
 }
 
 void GlRenderer::drawVignette(float amount) {
+    // Only a headset's views have a vignette, so a desktop run never builds it: every
+    // linked program costs the software driver about a megabyte for the whole run.
+    if (!vignetteTried_) {
+        vignetteTried_ = true;
+        if (!vignetteProgram_.build(log_, "vignette", kVignetteVs, kVignetteFs))
+            log_.write("Renderer: the comfort vignette is not drawn");
+    }
+    if (!vignetteProgram_.valid()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -140,6 +140,7 @@ private:
     GlProgram* surfaceProgram(bool impostor, int mode, bool textured);
     std::unique_ptr<GlProgram> surfacePrograms_[2][2][2];
     GlProgram spriteProgram_, lineProgram_, uiProgram_, vignetteProgram_;
+    bool vignetteTried_ = false;  // built when first drawn
     unsigned emptyVao_ = 0;
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;

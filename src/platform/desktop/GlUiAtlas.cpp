@@ -4,6 +4,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/scene/RenderWorld.h"
 #include "platform/scene/UIText.h"
@@ -53,8 +55,12 @@ void GlUiAtlas::reset(RenderWorld& world) {
     // Entries are written only over their own boxes; the gaps between them must read as
     // empty, or filtering at a box's edge picks up what the last generation left there
     // and every text shows the outline of its box.
-    scratch_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
+    // Cleared a band of rows at a time: a zeroed copy of the whole atlas would stay in
+    // the scratch buffer (a megabyte) for the rest of the run.
+    constexpr int kBand = 32;
+    scratch_.assign(static_cast<std::size_t>(kSize) * kBand, 0);
+    for (int y = 0; y < kSize; y += kBand)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kSize, std::min(kBand, kSize - y), GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
     for (const char* name : kSprites) {
         if (!world.isBuiltinTexture(name)) continue;  // content's own picture draws as a picture
         const TextureData* t = world.texture(name);

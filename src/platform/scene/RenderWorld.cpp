@@ -126,7 +126,7 @@ bool RenderWorld::hasMesh(const std::string& name) { return mesh(name) != nullpt
 
 bool RenderWorld::isBuiltinTexture(const std::string& name) const {
     static const char* const kBuiltins[] = {"white", "glow", "circle", "ring", "star", "spark", "gem"};
-    if (registered_.count(name)) return false;
+    if (registered_.count(name) || makers_.count(name)) return false;
     for (const char* b : kBuiltins)
         if (name == b) return true;
     return false;
@@ -141,7 +141,18 @@ bool RenderWorld::registerTexture(const std::string& name, TextureData texture) 
     return true;
 }
 
+void RenderWorld::registerTextureMaker(const std::string& name, std::function<TextureData()> make) {
+    if (!make) return;
+    makers_[name] = std::move(make);
+}
+
 const TextureData* RenderWorld::texture(const std::string& name) {
+    if (auto m = makers_.empty() ? makers_.end() : makers_.find(name); m != makers_.end()) {
+        // Taken out first: a maker that asks for its own name must not run again.
+        const std::function<TextureData()> make = std::move(m->second);
+        makers_.erase(m);
+        registerTexture(name, make());  // an invalid picture is refused like any other
+    }
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     TextureData t;
     if (name == "white") t = makeWhite();

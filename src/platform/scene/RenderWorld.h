@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,13 @@ public:
     // --- named textures ----------------------------------------------------------------
     // An invalid image (size not matching its pixels) is refused with false.
     bool registerTexture(const std::string& name, TextureData texture);
+    // A texture made only when something first asks for it by name (then registered as
+    // above, and the maker dropped): for large art a session may never show, so it
+    // takes no memory until then. Replaces an earlier maker of that name; a name that
+    // already has a texture keeps it until the maker runs, which it then does at once.
+    void registerTextureMaker(const std::string& name, std::function<TextureData()> make);
+    // A texture or a maker is registered under the name (nothing is made to find out).
+    bool knowsTexture(const std::string& name) const { return registered_.count(name) || makers_.count(name); }
     // Registered or built-in: "white", "glow" (soft radial falloff), "circle" (smooth
     // disc), "ring", "star" (five points), "spark" (streak), "gem" (a cut jewel). A
     // registered texture wins over a built-in of the same name. Null for an unknown name.
@@ -100,6 +108,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
     std::unordered_map<std::string, std::unique_ptr<TextureData>> textures_;
     std::unordered_map<std::string, bool> registered_;  // names content registered
+    std::unordered_map<std::string, std::function<TextureData()>> makers_;  // not yet made
 };
 
 }  // namespace quellix::platform

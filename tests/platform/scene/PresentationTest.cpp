@@ -167,6 +167,42 @@ TEST(MaterialTest, NamedPropertiesAndDefaults) {
     EXPECT_FLOAT_EQ(m.getFloat("_Glossiness", 0.7f), 0.7f);
 }
 
+// Art registered by a maker takes no memory until asked for, is made once, and a maker
+// that paints nothing usable leaves the name unknown rather than a broken texture.
+TEST(RenderWorldTest, TextureMakersRunOnFirstLookupOnly) {
+    Engine engine;
+    RenderWorld& w = engine.renderWorld();
+    int made = 0;
+    w.registerTextureMaker("art", [&made] {
+        ++made;
+        TextureData t;
+        t.width = t.height = 2;
+        t.rgba.assign(16, 200);
+        return t;
+    });
+    w.registerTextureMaker("glow", [] {
+        TextureData t;
+        t.width = t.height = 1;
+        t.rgba = {1, 2, 3, 4};
+        return t;
+    });
+    w.registerTextureMaker("blank", [] { return TextureData{}; });
+    EXPECT_TRUE(w.knowsTexture("art"));
+    EXPECT_FALSE(w.knowsTexture("nothing"));
+    EXPECT_FALSE(w.isBuiltinTexture("glow")) << "content's own glow, even before it is made";
+    EXPECT_EQ(made, 0);
+    const TextureData* a = w.texture("art");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 2);
+    EXPECT_EQ(a->rgba[5], 200);
+    EXPECT_EQ(w.texture("art"), a);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(w.texture("glow"), nullptr);
+    EXPECT_EQ(w.texture("glow")->width, 1) << "the maker's picture, not the built-in";
+    EXPECT_EQ(w.texture("blank"), nullptr);
+    EXPECT_FALSE(w.knowsTexture("blank"));
+}
+
 TEST(RenderWorldTest, RegistriesCamerasAndEnabledComponents) {
     Engine engine;
     RenderWorld& w = engine.renderWorld();
