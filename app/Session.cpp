@@ -120,6 +120,7 @@ bool Session::start() {
     preferences_->open(configDir, e.log());
     GameSettings::current.load(*preferences_);
     GameSettings::current.applySound(e);
+    GameSettings::current.applyControls(e);
 
     // Ids, addresses and the pass phrase of the outside services: shipped defaults, the
     // system-wide file, then the player's own.

@@ -138,7 +138,7 @@ bool InputScript::parse(std::string_view text, std::string& error) {
         } else if (cmd == "pad") {
             const auto b = n >= 4 ? platform::DesktopState::padButtonNamed(std::string(w[3])) : platform::PadButton::Count;
             if (b == platform::PadButton::Count)
-                return fail("\"pad\" takes a gamepad button: a, b, x, y, lb, rb, rt, start or back");
+                return fail("\"pad\" takes a gamepad button: a, b, x, y, lb, rb, rt, start, back, up, down, left or right");
             if (!holdSuffix(w, 4, c)) return fail("\"pad BUTTON\" stands alone or is followed by \"hold D\" with D above 0");
             c.kind = InputCommand::Kind::Pad;
             c.code = static_cast<int>(b);

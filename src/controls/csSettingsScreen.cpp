@@ -4,6 +4,7 @@
 
 #include "model/GameSettings.h"
 #include "model/LevelShared.h"
+#include "input/mobile_fps_camera.h"
 #include "model/events.h"
 #include "platform/core/DisplayControl.h"
 #include "platform/core/Engine.h"
@@ -47,6 +48,56 @@ int stepVolume(int v, int step) { return std::clamp(v + 10 * step, 0, 100); }
 
 void csSettingsScreen::Awake() { buildPages(); }
 
+bool csSettingsScreen::inHeadset() const {
+    const platform::Services* services = engine().services();
+    return services && services->headsetDisplay;
+}
+
+mobile_fps_camera* csSettingsScreen::turnableView() const { return engine().findComponent<mobile_fps_camera>(); }
+
+std::vector<csSettingsScreen::Setting> csSettingsScreen::controlRows() {
+    GameSettings& s = GameSettings::current;
+    auto toggle = [](bool& b) { return [&b](int) { b = !b; }; };
+    std::vector<Setting> rows = {
+        {"Hand",
+         [&s] {
+             return std::string(s.hand == HandChoice::Left    ? "Left"
+                                : s.hand == HandChoice::Right ? "Right"
+                                                              : "Automatic");
+         },
+         [&s](int step) { s.hand = static_cast<HandChoice>(std::clamp(static_cast<int>(s.hand) + step, 0, 2)); }},
+        {"Play", [&s] { return std::string(s.seated ? "Seated" : "Standing"); }, toggle(s.seated)}};
+    // Recentering: in the headset the view is put ahead of where the head is, as a held
+    // back button does; on the desktop, where the view only turns by the arrow keys and
+    // the gun's swipes, it turns back straight ahead. The menu's desktop view never
+    // turns, so the row is there only where it does something.
+    if (inHeadset() || turnableView())
+        rows.push_back({"Recenter view", [this] { return std::string(recentered_ ? "Done" : "Press"); },
+                        [this](int) { recenter(); }});
+    rows.push_back({"Gamepad pointer speed", [&s] { return percent(s.pointerSpeed); },
+                    [&s](int step) { s.pointerSpeed = std::clamp(s.pointerSpeed + 25 * step, 25, 300); }});
+    rows.push_back({"Held button repeats", [&s] { return onOff(s.repeatHeld); }, toggle(s.repeatHeld)});
+    return rows;
+}
+
+std::string csSettingsScreen::controlNotes() const {
+    if (inHeadset()) return "Recenter also by holding the back button for a second.";
+    return "Hand, seated or standing: in the headset.";
+}
+
+void csSettingsScreen::recenter() {
+    bool done = false;
+    if (inHeadset()) {
+        if (platform::Services* services = engine().services(); services && services->display)
+            done = services->display->recenterView();
+    } else if (mobile_fps_camera* view = turnableView()) {
+        view->LookAhead();
+        done = true;
+    }
+    if (!done) engine().log().write("Settings: there is no view to recenter");
+    recentered_ = done;
+}
+
 void csSettingsScreen::buildPages() {
     GameSettings& s = GameSettings::current;
     auto toggle = [](bool& b) { return [&b](int) { b = !b; }; };
@@ -64,19 +115,7 @@ void csSettingsScreen::buildPages() {
            [&s](int step) { s.subtitleSize = std::clamp(s.subtitleSize + step, 0, 2); }},
           {"Speaker's name", [&s] { return onOff(s.subtitleSpeaker); }, toggle(s.subtitleSpeaker)}},
          ""},
-        {"Controls",
-         {{"Hand",
-           [&s] {
-               return std::string(s.hand == HandChoice::Left    ? "Left"
-                                  : s.hand == HandChoice::Right ? "Right"
-                                                                : "Automatic");
-           },
-           [&s](int step) { s.hand = static_cast<HandChoice>(std::clamp(static_cast<int>(s.hand) + step, 0, 2)); }},
-          {"Play", [&s] { return std::string(s.seated ? "Seated" : "Standing"); }, toggle(s.seated)},
-          {"Gamepad pointer speed", [&s] { return percent(s.pointerSpeed); },
-           [&s](int step) { s.pointerSpeed = std::clamp(s.pointerSpeed + 25 * step, 25, 300); }},
-          {"Held button repeats", [&s] { return onOff(s.repeatHeld); }, toggle(s.repeatHeld)}},
-         "Hand, seated or standing: in the headset. Recenter the view: hold the back button."},
+        {"Controls", controlRows(), controlNotes()},
         {"Display",
          {{"Window", [&s] { return std::string(s.fullscreen ? "Fullscreen" : "Windowed"); }, toggle(s.fullscreen)},
           {"Vsync", [&s] { return onOff(s.vsync); }, toggle(s.vsync)},
@@ -102,6 +141,7 @@ void csSettingsScreen::buildPages() {
          "Next color: right click, wheel, E, gamepad X or shoulder, touchpad\n"
          "Pull the chain: hold Space, hold the touchpad\n"
          "Pause and back: Escape, gamepad Start or B, controller back\n"
+         "Menus: arrow keys, gamepad directional pad or right stick\n"
          "Fullscreen: F11"},
     };
 }
@@ -119,6 +159,9 @@ void csSettingsScreen::open() {
     if (open_) return;
     open_ = true;
     LevelShared::settingsOpen = true;
+    // The rows that do something here and now (the headset's, a view that turns).
+    recentered_ = false;
+    buildPages();
     page_ = 0;
     focus_ = 0;
     if (window) {
@@ -145,6 +188,7 @@ void csSettingsScreen::turnPage(int step) {
 void csSettingsScreen::changeRow(int row, int step) {
     const Page& p = pages_[static_cast<std::size_t>(page_)];
     if (row < 0 || row >= static_cast<int>(p.settings.size())) return;
+    recentered_ = false;
     p.settings[static_cast<std::size_t>(row)].change(step);
     changed();
 }
@@ -152,6 +196,7 @@ void csSettingsScreen::changeRow(int row, int step) {
 void csSettingsScreen::changed() {
     GameSettings& s = GameSettings::current;
     s.applySound(engine());
+    s.applyControls(engine());
     if (platform::Services* services = engine().services()) {
         if (services->preferences) s.store(*services->preferences);
         if (services->display) {

@@ -7,7 +7,10 @@
 // It opens on a click of any button named "btn_Settings" and closes with its own Back
 // button or the back input. With the mouse or the headset's pointer the arrows and the
 // page arrows are clicked; with the keyboard (or a gamepad's directions, which arrive as
-// the arrow keys) Up and Down choose a row, Left and Right change it, Tab turns the page.
+// the arrow keys: its directional pad and right stick) Up and Down choose a row, Left and
+// Right change it, Tab turns the page; held, they repeat when the player has held buttons
+// repeat. The Controls page has a recenter row in the headset and wherever the desktop
+// view can be turned.
 // While it is open, LevelShared::settingsOpen tells the level and the menu that the back
 // input is the screen's.
 #include <functional>
@@ -21,6 +24,8 @@
 #include "platform/scene/UIText.h"
 
 namespace quellix {
+
+class mobile_fps_camera;
 
 class csSettingsScreen : public platform::Component {
 public:
@@ -70,6 +75,11 @@ protected:
 
 private:
     void buildPages();
+    std::vector<Setting> controlRows();
+    std::string controlNotes() const;
+    bool inHeadset() const;
+    mobile_fps_camera* turnableView() const;
+    void recenter();
     void refresh();
     void changed();
 
@@ -77,6 +87,7 @@ private:
     bool open_ = false;
     int page_ = 0;
     int focus_ = 0;
+    bool recentered_ = false;  // the recenter row says "Done" until another change
 };
 
 }  // namespace quellix

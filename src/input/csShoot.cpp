@@ -101,7 +101,9 @@ void csShoot::Update() {
     // the same rule: not while the level blocks clicks or the gun is between shots.
     if (d.virtualHeld("Pull") && csClick::canClick && csClick::canShoot) events::dHoldButton.raise();
 
-    if (auto* rig = gameObject().getComponent<mobile_fps_camera>()) {
+    // The arrows belong to the pause and settings screens while they are up.
+    auto* rig = LevelShared::isPaused || LevelShared::settingsOpen ? nullptr : gameObject().getComponent<mobile_fps_camera>();
+    if (rig) {
         if (d.keyPressed(platform::DesktopState::kKeyLeft)) rig->LookLeft();
         if (d.keyPressed(platform::DesktopState::kKeyRight)) rig->LookRight();
     }
@@ -274,7 +276,9 @@ void csShoot::Gestures() {
         // Window pixels grow downwards; a swipe up is a negative change of y.
         const float dx = direction.x, dy = -direction.y;
         if (std::fabs(dx) > std::fabs(dy)) {
-            if (auto* rig = gameObject().getComponent<mobile_fps_camera>()) {
+            // The arrows belong to the pause and settings screens while they are up.
+    auto* rig = LevelShared::isPaused || LevelShared::settingsOpen ? nullptr : gameObject().getComponent<mobile_fps_camera>();
+    if (rig) {
                 if (dx > 0.f) rig->LookRight();
                 else rig->LookLeft();
             }

@@ -18,6 +18,12 @@ void mobile_fps_camera::LookRight() {
     turned_ = true;
 }
 
+void mobile_fps_camera::LookAhead() {
+    engine().log().write("LookAhead()");
+    lookAngle = 0.f;
+    turned_ = true;
+}
+
 void mobile_fps_camera::LateUpdate() {
     if (SingleVR || !turned_) return;
     // +x is to the right of a view looking along +z, so a turn to the left is a negative

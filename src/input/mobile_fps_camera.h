@@ -22,6 +22,8 @@ public:
 
     void LookLeft();
     void LookRight();
+    // Turns the view back to where it looked when the rig started.
+    void LookAhead();
 
 protected:
     void Start() override;

@@ -92,4 +92,10 @@ void GameSettings::applySound(platform::Engine& engine) const {
     bank.setGroupVolume(platform::SoundGroup::Voice, static_cast<float>(voiceVolume) / 100.f);
 }
 
+void GameSettings::applyControls(platform::Engine& engine) const {
+    platform::PadOptions& pad = engine.input().pad;
+    pad.pointerSpeed = static_cast<float>(pointerSpeed) / 100.f;
+    pad.repeat = repeatHeld;
+}
+
 }  // namespace quellix

@@ -60,6 +60,8 @@ struct GameSettings {
     bool store(platform::Preferences& prefs) const;
     // Puts the sound volumes into the engine's sound bank.
     void applySound(platform::Engine& engine) const;
+    // Puts the gamepad's pointer speed and held-button repeat into the engine's input.
+    void applyControls(platform::Engine& engine) const;
 
     static GameSettings current;  // the running settings
 

@@ -243,6 +243,15 @@ TEST_F(HeadsetTest, RecentersFollowTheHeldBackButtonAndTheRuntime) {
     EXPECT_NEAR(glm::distance(cam.forward(), kForward), 0.f, 1e-3f);
     EXPECT_NEAR(glm::length(cam.position()), 0.f, 1e-3f);
 
+    // The settings screen's recenter row asks the backend, and the next frame recenters
+    // as the held button did.
+    rt().command("head 0.3 0 0 -60 0 0");
+    pump(2);
+    EXPECT_GT(glm::distance(cam.forward(), kForward), 0.1f);
+    EXPECT_TRUE(headset.recenterView());
+    pump(2);
+    EXPECT_NEAR(glm::distance(cam.forward(), kForward), 0.f, 1e-3f);
+
     // The runtime's own recenter replaces ours: the space moves to the head, which is
     // then ahead at the origin whatever our base was.
     rt().command("head 0 0 0 45 0 0");

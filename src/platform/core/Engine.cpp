@@ -206,7 +206,7 @@ void Engine::runFrame(float frameTime) {
     // 1. input
     input_.beginFrame();
     for (InputSource* s : inputSources_) s->poll(input_, time_.time_);
-    input_.finishPoll();
+    input_.finishPoll(time_.realTime_);
 
     // 2. start
     runPendingStarts();
@@ -255,7 +255,7 @@ void Engine::runSuspendedFrame() {
     time_.deltaTime_ = 0.f;
     input_.beginFrame();
     for (InputSource* s : inputSources_) s->poll(input_, time_.realTime_);
-    input_.finishPoll();
+    input_.finishPoll(time_.realTime_);
     runPass(updatePass_, Component::kUpdatePass, [](Component* c) { c->Update(); });
     runPass(latePass_, Component::kLatePass, [](Component* c) { c->LateUpdate(); });
     renderer_->render(*this);

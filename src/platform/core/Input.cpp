@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include <utility>
+
 namespace quellix::platform {
 
 int DesktopState::virtualIndex(const std::string& name) {
@@ -29,7 +31,7 @@ const int* DesktopState::padVirtuals(PadButton b) {
 }
 
 PadButton DesktopState::padButtonNamed(const std::string& name) {
-    static const char* kNames[] = {"a", "b", "x", "y", "lb", "rb", "rt", "start", "back"};
+    static const char* kNames[] = {"a", "b", "x", "y", "lb", "rb", "rt", "start", "back", "up", "down", "left", "right"};
     for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
         if (name == kNames[i]) return static_cast<PadButton>(i);
     return PadButton::Count;
@@ -87,7 +89,40 @@ void DesktopState::updateVirtuals(std::array<bool, kVirtualCount>& lastHeld) {
     lastHeld = held;
 }
 
+void Input::finishPoll(double time) {
+    DesktopState& d = desktop;
+    // Every button repeats but the back buttons: a held Start must not pause and resume
+    // over and over.
+    static const std::array<bool, DesktopState::kPadCount> kRepeats = [] {
+        std::array<bool, DesktopState::kPadCount> r{};
+        r.fill(true);
+        r[static_cast<std::size_t>(PadButton::Start)] = r[static_cast<std::size_t>(PadButton::Back)] = false;
+        return r;
+    }();
+    repeat_.apply(d.padHeld.data(), d.padPressed.data(), kRepeats.data(), DesktopState::kPadCount, time, pad.repeat);
+
+    // The directional pad is the arrow keys, held for this frame only: beginFrame takes
+    // back what the pad added, so a key the keyboard holds stays the keyboard's.
+    static constexpr std::pair<PadButton, int> kArrows[] = {{PadButton::DpadUp, DesktopState::kKeyUp},
+                                                            {PadButton::DpadDown, DesktopState::kKeyDown},
+                                                            {PadButton::DpadLeft, DesktopState::kKeyLeft},
+                                                            {PadButton::DpadRight, DesktopState::kKeyRight}};
+    std::bitset<DesktopState::kKeyCount> now;
+    for (const auto& [button, key] : kArrows) {
+        const auto b = static_cast<std::size_t>(button), k = static_cast<std::size_t>(key);
+        if (d.padHeld[b] || d.padPressed[b]) now.set(k);
+        if (d.padPressed[b] || (d.padHeld[b] && !padKeys_[k])) d.keysPressed.set(k);
+    }
+    padAdded_ = now & ~d.keysHeld;
+    d.keysHeld |= now;
+    padKeys_ = now;
+
+    d.updateVirtuals(virtualsLastHeld_);
+}
+
 void Input::beginFrame() {
+    desktop.keysHeld &= ~padAdded_;
+    padAdded_.reset();
     vr.triggerPressed = vr.touchpadPressed = vr.backPressed = false;
     desktop.buttonPressed = {};
     desktop.buttonReleased = {};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/core/PadRepeat.h"
 
 namespace quellix::platform {
 
@@ -55,8 +56,9 @@ struct VrHaptics {
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 // The gamepad buttons the game binds, and the virtual buttons each one holds: the window
-// and scripted input read the same table, so a script's pad press is a real one.
-enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, RightTrigger, Start, Back, Count };
+// and scripted input read the same table, so a script's pad press is a real one. The
+// directional pad holds no virtual button: it arrives as the arrow keys.
+enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, RightTrigger, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 
 struct DesktopState {
     bool present = false;  // a window with pointer and keyboard exists
@@ -76,7 +78,8 @@ struct DesktopState {
     // Indices of the virtual buttons a gamepad button holds, ended by -1. Start and Back
     // hold none: they are the back button.
     static const int* padVirtuals(PadButton b);
-    // "a", "b", "x", "y", "lb", "rb", "rt", "start", "back"; Count for any other name.
+    // "a", "b", "x", "y", "lb", "rb", "rt", "start", "back", and the directional pad's
+    // "up", "down", "left", "right"; Count for any other name.
     static PadButton padButtonNamed(const std::string& name);
     static constexpr std::size_t kVirtualCount = 11;
     static constexpr std::size_t kPadCount = static_cast<std::size_t>(PadButton::Count);
@@ -99,20 +102,33 @@ struct DesktopState {
     bool keyPressed(int key) const { return key >= 0 && key < kKeyCount && keysPressed[static_cast<std::size_t>(key)]; }
 };
 
+// How the gamepad behaves, as the player set it: the game sets these, the sources read
+// them each frame, so a change applies at once.
+struct PadOptions {
+    float pointerSpeed = 1.f;  // the stick's pointer speed, times the usual
+    bool repeat = false;       // a held button presses again at a steady rate
+};
+
 struct Input {
     VrControllerState vr;
     VrHaptics haptics;
     DesktopState desktop;
+    PadOptions pad;
     // The window, or the headset's session, stopped having the player's focus this frame.
     bool focusLost = false;
 
     // Clears the one-frame flags; sources then add what they saw this frame, and
-    // finishPoll derives the virtual buttons from it all.
+    // finishPoll derives the rest from it all: the repeats of held gamepad buttons (at
+    // `time`, in seconds of real time), the arrow keys the directional pad holds, and
+    // the virtual buttons.
     void beginFrame();
-    void finishPoll() { desktop.updateVirtuals(virtualsLastHeld_); }
+    void finishPoll(double time);
 
 private:
     std::array<bool, DesktopState::kVirtualCount> virtualsLastHeld_{};
+    PadRepeat repeat_;
+    std::bitset<DesktopState::kKeyCount> padKeys_;   // the arrow keys the pad held last frame
+    std::bitset<DesktopState::kKeyCount> padAdded_;  // those no other source held as well
 };
 
 // Something that fills Input once a frame: the desktop window, an OpenXR session, a

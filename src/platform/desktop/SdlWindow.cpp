@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -43,6 +44,10 @@ PadButton padButtonOf(Uint8 b) {
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
         case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
         case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
         default: return PadButton::Count;
     }
 }
@@ -273,7 +278,8 @@ void SdlWindow::poll(Input& input, double time) {
         };
         const Vec2 stick(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
         if (stick != Vec2(0.f)) {
-            const float speed = 0.9f * d.viewportSize.y;  // pixels per second at full tilt
+            // Pixels per second at full tilt, as fast as the player set it.
+            const float speed = 0.9f * d.viewportSize.y * std::max(input.pad.pointerSpeed, 0.f);
             d.mousePosition = glm::clamp(d.mousePosition + stick * speed * dt, Vec2(0.f), d.viewportSize);
         }
     }
@@ -290,6 +296,21 @@ void SdlWindow::poll(Input& input, double time) {
     hold(PadButton::RightTrigger, trigger);
     hold(PadButton::Start, padButton(SDL_CONTROLLER_BUTTON_START));
     hold(PadButton::Back, padButton(SDL_CONTROLLER_BUTTON_BACK));
+    // The right stick, pushed well over to one side, steps as the directional pad does
+    // (the left one is the pointer's), so menus can be walked with either.
+    const float rx = pad_ ? static_cast<float>(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX)) / 32767.f : 0.f;
+    const float ry = pad_ ? static_cast<float>(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY)) / 32767.f : 0.f;
+    const bool across = std::fabs(rx) >= std::fabs(ry);
+    constexpr float kStep = 0.6f;
+    const std::array<bool, 4> stick = {!across && ry < -kStep, !across && ry > kStep, across && rx < -kStep, across && rx > kStep};
+    const std::array<bool, 4> wasStick = stickDir_;
+    stickDir_ = stick;
+    hold(PadButton::DpadUp, padButton(SDL_CONTROLLER_BUTTON_DPAD_UP) || stick[0]);
+    hold(PadButton::DpadDown, padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stick[1]);
+    hold(PadButton::DpadLeft, padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stick[2]);
+    hold(PadButton::DpadRight, padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stick[3]);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (stick[i] && !wasStick[i]) padTaps_[static_cast<std::size_t>(PadButton::DpadUp) + i] = true;
     if (triggerPressed) padTaps_[static_cast<std::size_t>(PadButton::RightTrigger)] = true;
     for (std::size_t b = 0; b < padTaps_.size(); ++b) d.padPressed[b] = d.padPressed[b] || padTaps_[b];
     padTaps_ = {};

@@ -11,7 +11,9 @@
 // "Submit" Enter / gamepad A; "Cancel" Escape, Backspace / gamepad B; "Pull" Shift /
 // gamepad LB; "Pause" P / gamepad Start; "Shoot" F / gamepad A / right trigger; "Mix"
 // Space / gamepad Y or B; "Switch" E, Tab / gamepad RB or X. The gamepad's left stick
-// moves the pointer; Back and Start are the back button. A gamepad plugged in while the
+// moves the pointer (at Input::pad's speed), its directional pad (and the right stick,
+// pushed over) is the arrow keys; Back
+// and Start are the back button. A gamepad plugged in while the
 // game runs is taken when none is open, and one pulled out is let go.
 #include <array>
 #include <string>
@@ -80,6 +82,7 @@ private:
     double lastPoll_ = 0.0;
     bool triggerHeld_ = false;
     std::array<bool, DesktopState::kPadCount> padTaps_{};  // pad buttons pressed since the last frame
+    std::array<bool, 4> stickDir_{};  // the right stick's steps held last frame (up, down, left, right)
     std::string glRenderer_;
 };
 

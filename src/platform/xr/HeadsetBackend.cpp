@@ -638,6 +638,12 @@ void HeadsetBackend::recenter() {
     log_->write("Headset: recentered");
 }
 
+bool HeadsetBackend::recenterView() {
+    if (!input_) return false;
+    input_->requestRecenter();
+    return true;
+}
+
 void HeadsetBackend::placeViews(Frame& f) {
     const XrTime t = f.displayTime;
     // A recenter by the runtime: from its time on, the space's own origin is the base

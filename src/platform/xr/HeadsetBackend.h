@@ -112,6 +112,8 @@ public:
     void setAdaptiveResolution(bool on) override;
     void setComfortVignette(bool on) override { comfort_ = on; }
     void setHandPreference(int choice) override;
+    // The next frame recenters, on the same path as a held back button.
+    bool recenterView() override;
 
     bool beginFrame() override;
     void endFrame(bool drawn) override;

@@ -49,6 +49,9 @@ public:
     // The session lost focus: the runtime sends no input then, so nothing stays held.
     void releaseAll();
     bool takeRecenter();
+    // Asks for the recenter a held back button asks for (the settings screen's row): it
+    // is taken in the next frame's sync, as the button's is.
+    void requestRecenter() { recenter_ = true; }
     // The session's focus; lost: it went just now (told to the game for one frame).
     void noteFocus(bool focused, bool lost);
 
