@@ -1,10 +1,20 @@
 #include "effects/csSubtitle.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/GameSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeadsetDisplay.h"
+#include "platform/core/Services.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "platform/scene/UIPanel.h"
 
 namespace quellix {
+
+using platform::Vec3;
 
 float csSubtitle::sizeFactor(int size) {
     switch (size) {
@@ -19,6 +29,14 @@ std::string csSubtitle::compose(const std::string& line) const {
     return speaker + ": " + line;
 }
 
+Vec3 csSubtitle::aimFor(const Vec3& forward) const {
+    const Vec3 f = glm::length(forward) > 1e-6f ? glm::normalize(forward) : platform::kForward;
+    const float yaw = std::atan2(f.x, f.z);
+    const float pitch = std::clamp(std::asin(std::clamp(f.y, -1.f, 1.f)) - glm::radians(below), glm::radians(-85.f),
+                                   glm::radians(85.f));
+    return Vec3(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+}
+
 void csSubtitle::Awake() {
     plate_ = gameObject().getComponent<platform::UIPanel>();
     if (plate_) {
@@ -27,13 +45,55 @@ void csSubtitle::Awake() {
         c.a = 0.9f;
         plate_->setColor(c);
     }
+    screenPosition_ = transform().localPosition();
+    screenRotation_ = transform().localRotation();
+    screenScale_ = transform().localScale();
     apply();
+}
+
+void csSubtitle::OnEnable() {
+    // A plate shown again starts ahead of the view, not where the last line left it.
+    followStart_ = true;
+}
+
+bool csSubtitle::inHeadset() const {
+    const platform::Services* s = engine().services();
+    return s && s->headsetDisplay && s->headsetDisplay->stereo();
 }
 
 void csSubtitle::LateUpdate() {
     const GameSettings& s = GameSettings::current;
+    const bool headset = inHeadset();
     const bool lineChanged = text && text->text() != shown_;
-    if (lineChanged || s.subtitles != on_ || s.subtitleSpeaker != named_ || s.subtitleSize != size_) apply();
+    if (headset != following_) {
+        following_ = headset;
+        followStart_ = true;
+        if (!following_) {
+            transform().setLocalPosition(screenPosition_);
+            transform().setLocalRotation(screenRotation_);
+            transform().setLocalScale(screenScale_);
+        }
+        apply();
+    } else if (lineChanged || s.subtitles != on_ || s.subtitleSpeaker != named_ || s.subtitleSize != size_) {
+        apply();
+    }
+    if (following_) place();
+}
+
+void csSubtitle::place() {
+    const platform::Camera* cam = engine().renderWorld().mainCamera();
+    if (!cam) return;
+    const platform::Transform& view = cam->transform();
+    const Vec3 aim = aimFor(view.forward());
+    if (followStart_) {
+        follow.reset(aim);
+        followStart_ = false;
+    }
+    // Real time: a line read over the pause screen follows the head as well.
+    const Vec3 dir = follow.step(aim, engine().time().realDeltaTime());
+    transform().setPosition(view.position() + dir * distance);
+    transform().setRotation(platform::LookRotation(dir, platform::kUp));
+    transform().setLocalScale(screenScale_ * sizeFactor(size_));
 }
 
 void csSubtitle::apply() {
@@ -46,7 +106,8 @@ void csSubtitle::apply() {
     shown_ = compose(line_);
     if (t) {
         t->setText(shown_);
-        t->setFontSize(baseFontSize * sizeFactor(size_));
+        // Following the view, the size scales the whole plate instead (place()).
+        t->setFontSize(baseFontSize * (following_ ? 1.f : sizeFactor(size_)));
         t->setEnabled(on_);
     }
     if (plate_) plate_->setEnabled(on_);

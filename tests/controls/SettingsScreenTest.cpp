@@ -148,8 +148,12 @@ TEST(SettingsScreenTest, TheRecenterRowIsThereWhereAViewCanBeRecenteredAndRecent
             s.input.pressPad(PadButton::DpadRight);
             s.run(2.f / 72.f);
             EXPECT_EQ(screen->rows[static_cast<std::size_t>(row)].value->text(), "Done");
-            if (c.headset) EXPECT_EQ(headset.recenters, 1);
-            if (c.desktop) EXPECT_EQ(view->lookAngle, 0.f);
+            if (c.headset) {
+                EXPECT_EQ(headset.recenters, 1);
+            }
+            if (c.desktop) {
+                EXPECT_EQ(view->lookAngle, 0.f);
+            }
         }
         s.engine().setServices(nullptr);
     }
