@@ -291,8 +291,12 @@ GameObject* makeRing(Engine& e) {
         const Vec3 at(std::cos(ang) * 3.f, std::sin(ang) * 3.f, -0.55f);
         GameObject* light = ContentKit::meshChild(e, "light_" + std::to_string(i), body, "sphere", bulb, at, Vec3(0.95f));
         ring->Lights_geo.emplace_back(light);
-        // Each light's mark follows its glow, and goes with it when the light goes out.
-        csGlyphMark::onObject(e, body, light->getComponent<platform::MeshRenderer>(), 0.9f, at + Vec3(0.f, 0.f, -0.6f))
+        // Each light's mark follows its glow, and goes with it when the light goes out. The
+        // bulbs are small and the rings are often seen edge-on from the seat, so the marks
+        // come on a badge of the light's color as large as a sphere's (two units; the
+        // lights stand 3.5 apart, so badges never cover each other face-on).
+        csGlyphMark::onObject(e, body, light->getComponent<platform::MeshRenderer>(), 2.f, at + Vec3(0.f, 0.f, -0.6f),
+                              /*badge=*/true)
             ->fromEmission = true;
     }
     ring->Ring_geo = body;

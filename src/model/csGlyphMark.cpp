@@ -22,6 +22,8 @@ Color csGlyphMark::sourceColor() const {
     return color;
 }
 
+UIImage* csGlyphMark::badgeDisc() const { return disc_.get(); }
+
 int csGlyphMark::marksNear(const Color& c) {
     int best = 0;
     float bestD = 0.3f * 0.3f;  // farther than this from every palette color: no mark
@@ -48,7 +50,11 @@ void csGlyphMark::LateUpdate() {
     const Color shown = sourceColor();
     const std::string tex =
         GameSettings::current.colorGlyphs ? ColorGlyph::markTextureFor(marksNear(shown)) : std::string();
-    if (!tex.empty()) image_->setColor(inkFor(shown));
+    if (!tex.empty()) {
+        image_->setColor(inkFor(shown));
+        // The disc shows the color at full strength, so the ink is set against it.
+        if (disc_) disc_->setColor(Color(shown.r, shown.g, shown.b, 1.f));
+    }
     if (tex != shown_) {
         shown_ = tex;
         if (!tex.empty()) image_->setTexture(tex);
@@ -79,7 +85,7 @@ csGlyphMark* csGlyphMark::overImage(Engine& e, GameObject* graphic, const Vec2& 
 }
 
 csGlyphMark* csGlyphMark::onObject(Engine& e, GameObject* thing, MeshRenderer* source, float worldSize,
-                                   const Vec3& offset) {
+                                   const Vec3& offset, bool badge) {
     // A small canvas of its own: 100 panel units across, scaled to the wanted size.
     GameObject* holder = e.createObject("glyph", thing);
     holder->transform().setLocalPosition(offset);
@@ -88,14 +94,27 @@ csGlyphMark* csGlyphMark::onObject(Engine& e, GameObject* thing, MeshRenderer* s
     auto* panel = canvas->addComponent<UIPanel>(Vec2(100.f));
     panel->background = false;
     canvas->addComponent<UIRect>(Vec2(100.f));
+    GameObject* disc = nullptr;
+    if (badge) {
+        // A dark rim round the disc parts it from a bright backdrop as well as a dark one.
+        GameObject* rim = e.createObject("badge_rim", canvas);
+        rim->transform().setLocalPosition(Vec3(0.f, 0.f, -0.1f));
+        rim->addComponent<UIRect>(Vec2(112.f));
+        rim->addComponent<UIImage>(Color(0.04f, 0.05f, 0.08f, 1.f), "circle");
+        disc = e.createObject("badge", canvas);
+        disc->transform().setLocalPosition(Vec3(0.f, 0.f, -0.3f));
+        disc->addComponent<UIRect>(Vec2(100.f));
+        disc->addComponent<UIImage>(Color(1.f, 1.f, 1.f, 1.f), "circle");
+    }
     GameObject* img = e.createObject("mark", canvas);
     img->transform().setLocalPosition(Vec3(0.f, 0.f, -0.5f));
-    img->addComponent<UIRect>(Vec2(100.f));
+    img->addComponent<UIRect>(Vec2(badge ? 84.f : 100.f));  // on a badge, within its round
     img->addComponent<UIImage>()->setColor(Color(1.f, 1.f, 1.f, 1.f));
     auto* g = holder->addComponent<csGlyphMark>();
     g->sourceMesh = source;
     g->faceCamera = true;
     g->image_ = img->getComponent<UIImage>();
+    if (disc) g->disc_ = disc->getComponent<UIImage>();
     g->shownObj_ = canvas;
     // Hidden until glyphs are on: the holder keeps updating, the canvas is what shows.
     canvas->setActive(false);

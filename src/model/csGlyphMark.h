@@ -50,15 +50,20 @@ public:
     static csGlyphMark* overImage(platform::Engine& e, platform::GameObject* graphic, const platform::Vec2& size,
                                   const platform::Vec2& offset = platform::Vec2(0.f));
     // A mark on a thing in the scene, `worldSize` units square at `offset` (local) from
-    // it, turned to the camera and drawn over the scene.
+    // it, turned to the camera and drawn over the scene. With `badge` the marks lie on a
+    // disc of the color itself, ringed dark: a small light then reads like a sphere, its
+    // color and marks together, whatever is behind it.
     static csGlyphMark* onObject(platform::Engine& e, platform::GameObject* thing, platform::MeshRenderer* source,
-                                 float worldSize, const platform::Vec3& offset = platform::Vec3(0.f));
+                                 float worldSize, const platform::Vec3& offset = platform::Vec3(0.f), bool badge = false);
+    // The badge's disc (null without one).
+    platform::UIImage* badgeDisc() const;
 
 protected:
     void LateUpdate() override;
 
 private:
     platform::Handle<platform::UIImage> image_;
+    platform::Handle<platform::UIImage> disc_;
     platform::Handle<platform::GameObject> shownObj_;  // shown while there is a mark
     std::string shown_;
 };

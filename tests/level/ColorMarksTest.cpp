@@ -13,7 +13,10 @@
 #include "model/GameSettings.h"
 #include "model/_Color.h"
 #include "model/csGlyphMark.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/RenderWorld.h"
+#include "platform/scene/UIImage.h"
+#include "platform/scene/UIRect.h"
 #include "support/LevelScene.h"
 
 using namespace quellix;
@@ -68,6 +71,38 @@ TEST(ColorMarks, GoalsAndGunWearTheMarksOfTheirColors) {
         SCOPED_TRACE(r->Color_id);
         EXPECT_EQ(marksUnder(e, &r->gameObject()), (std::map<std::string, int>{{markOf(r->Color_id), 5}}));
     }
+    // They come on badges of the ring's color, as large as a sphere, so that they read
+    // from the seat where the bulbs are small.
+    float sphereAcross = 0.f;
+    {
+        platform::GameObject* sphere = e.instantiate("Sphere");
+        ASSERT_NE(sphere, nullptr);
+        const auto* collider = sphere->getComponent<platform::SphereCollider>();
+        ASSERT_NE(collider, nullptr);
+        sphereAcross = 2.f * collider->radius() * sphere->transform().lossyScale().x;
+        e.destroy(sphere);
+    }
+    EXPECT_GT(sphereAcross, 1.5f);
+    for (csRing* r : rings) {
+        SCOPED_TRACE(r->Color_id);
+        int badges = 0;
+        for (platform::GameObject* o : e.allObjects()) {
+            auto* m = o->getComponent<csGlyphMark>();
+            if (!m || !isUnder(o, &r->gameObject()) || m->shownTexture().empty()) continue;
+            platform::UIImage* disc = m->badgeDisc();
+            ASSERT_NE(disc, nullptr);
+            const platform::Color want = _Color::GetByID(r->Color_id), got = disc->color();
+            EXPECT_NEAR(got.r, want.r, 0.05f);
+            EXPECT_NEAR(got.g, want.g, 0.05f);
+            EXPECT_NEAR(got.b, want.b, 0.05f);
+            const auto* rect = disc->gameObject().getComponent<platform::UIRect>();
+            ASSERT_NE(rect, nullptr);
+            EXPECT_GE(rect->size().x * disc->transform().lossyScale().x, 0.9f * sphereAcross);
+            ++badges;
+        }
+        EXPECT_EQ(badges, 5);
+    }
+
     // A light put out loses its mark with its glow.
     rings[0]->HitColor(0);
     s.run(0.1f);
