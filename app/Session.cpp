@@ -159,6 +159,10 @@ bool Session::start() {
     else if (options_.headless) input_ = std::make_unique<platform::ScriptedInput>();
     if (input_) e.addInputSource(input_.get());
 
+    // With a picture to keep alive, a scene change waits a frame, so that its loading sign
+    // is on screen before the game stands still to build the next scene.
+    if (!options_.headless) e.scenes().holdFrames = 1;
+
     if (playingLevel_) {
         LevelShared::lvl_json = level;
         LevelShared::Tutorial = options_.tutorial;

@@ -50,6 +50,14 @@ AnimationClip ContentKit::fadeClip(float from, float to, float seconds, const Co
     return c;
 }
 
+AnimationClip ContentKit::fadeFromBlackClip(float seconds) {
+    AnimationClip c(WrapMode::Once);
+    c.color(0.f, Color(0.f, 0.f, 0.f, 1.f))
+        .color(seconds * 0.16f, Color(0.f, 0.f, 0.f, 0.4f))
+        .color(seconds, Color(0.f, 0.f, 0.f, 0.f));
+    return c;
+}
+
 GameObject* ContentKit::controllerModel(Engine& e, GameObject* parent) {
     GameObject* model = e.createObject("ControllerModel", parent);
     meshChild(e, "grip", model, "sphere", platform::Material::lit(Color(0.16f, 0.18f, 0.24f), 0.4f), Vec3(0.f, -0.01f, -0.03f),

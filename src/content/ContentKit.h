@@ -48,6 +48,9 @@ public:
     static AnimationClip slideClip(const Vec3& from, const Vec3& to, float seconds = 0.6f);
     // The object's color alpha from `from` to `to` (the color itself `rgb`), once.
     static AnimationClip fadeClip(float from, float to, float seconds, const Color& rgb = Color(0.f, 0.f, 0.f, 1.f));
+    // A fade from black that clears most of the way in its first sixth and then eases out:
+    // a scene arriving is seen at once rather than after half a second of near black.
+    static AnimationClip fadeFromBlackClip(float seconds);
 };
 
 }  // namespace quellix

@@ -459,7 +459,7 @@ void buildDialogs(Engine& e, SceneParts& p) {
     {
         auto* a = p.fade->addComponent<Animation>();
         a->playAutomatically = false;
-        a->addClip("black_fadeScreen_out", ContentKit::fadeClip(1.f, 0.f, 1.f));
+        a->addClip("black_fadeScreen_out", ContentKit::fadeFromBlackClip(1.f));
         a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
     }
     p.fade->setActive(false);
@@ -590,6 +590,7 @@ void GameSceneContent::build(Engine& e) {
     buildLordRoute(e, p);
     buildGoals(e, p);
     wireLevelManager(e, p);
+    UiKit::loadingSign(e);
 }
 
 void GameSceneContent::registerTemplates(Engine& engine) {

@@ -633,7 +633,7 @@ void buildMusicAndFade(Engine& e, MenuParts& p) {
     {
         Animation* a = animation(p.fade);
         a->addClip("black_fadeScreen_in", ContentKit::fadeClip(0.f, 1.f, 0.5f));
-        a->addClip("black_fadeScreen_out_slow", ContentKit::fadeClip(1.f, 0.f, 1.f));
+        a->addClip("black_fadeScreen_out_slow", ContentKit::fadeFromBlackClip(1.f));
     }
     p.fade->setActive(false);
 }
@@ -873,6 +873,7 @@ void MenuSceneContent::build(Engine& e) {
     SettingsContent::build(e, p.camObj, 16.f);
     AdsContent::addClient(e);
     AdsContent::addStatistics(e, false);
+    UiKit::loadingSign(e);
 }
 
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/csButton.h"
+#include "effects/csLoadingSign.h"
 #include "platform/scene/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/RenderWorld.h"
@@ -91,6 +92,21 @@ std::vector<platform::Handle<GameObject>> UiKit::starRow(Engine& e, GameObject* 
         lit.push_back(s);
     }
     return lit;
+}
+
+GameObject* UiKit::loadingSign(Engine& e) {
+    GameObject* root = e.createObject("LoadingSign");
+    auto* comp = root->addComponent<csLoadingSign>();
+    GameObject* sign = panel(e, "LoadingSign_panel", nullptr, Vec3(0.f), Vec2(400.f, 300.f), 0.005f, false);
+    sign->getComponent<UIPanel>()->overlay = true;
+    GameObject* ring = image(e, "ring", sign, Vec2(0.f, 30.f), Vec2(150.f), Color(0.35f, 0.85f, 1.f, 0.95f), "ring");
+    // A bright spot on the ring shows it turning.
+    image(e, "spark", ring, Vec2(0.f, 62.f), Vec2(34.f), Color(1.f, 1.f, 1.f, 1.f), "circle");
+    text(e, "txtLoading", sign, Vec2(0.f, -90.f), "Loading", 44.f, true, Color(0.8f, 0.92f, 1.f, 1.f), Vec2(380.f, 60.f));
+    sign->setActive(false);
+    comp->sign = sign;
+    comp->ring = ring;
+    return root;
 }
 
 GameObject* UiKit::bar(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos, const Vec2& size,

@@ -40,6 +40,9 @@ public:
     // hidden (a rating lights them, see StarRow). Places are spacing apart, stars size wide.
     static std::vector<platform::Handle<GameObject>> starRow(Engine& e, GameObject* parent, const Vec2& center,
                                                              float spacing, float size, const Color& color);
+    // The scene's loading sign (csLoadingSign): a turning ring over "Loading", drawn over
+    // the fade screen.
+    static GameObject* loadingSign(Engine& e);
     // A hittable button with a label and a hover highlight image named "hover".
     // The label keeps clear of the rounded ends and shrinks when it is too long for them.
     static GameObject* button(Engine& e, const std::string& name, GameObject* parent, const Vec2& pos,

@@ -1,12 +1,15 @@
 #include "level/csRing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/MeshRenderer.h"
 #include "track/csSphere.h"
@@ -44,7 +47,10 @@ void csRing::Start() {
             }
             const platform::Vec3 at = pts[static_cast<std::size_t>(place)];
             transform().setPosition(at);
-            if (place + 1 < static_cast<int>(pts.size())) transform().lookAt(pts[static_cast<std::size_t>(place) + 1]);
+            if (place + 1 < static_cast<int>(pts.size())) {
+                transform().lookAt(pts[static_cast<std::size_t>(place) + 1]);
+                turnToViewer();
+            }
         }
     } else {
         engine().log().write("Ring: no track to stand on");
@@ -54,6 +60,26 @@ void csRing::Start() {
     color_list.assign(kLights, c);
     for (int i = 0; i < kLights && i < static_cast<int>(Lights_geo.size()); ++i)
         setGlow(Lights_geo[static_cast<std::size_t>(i)], c);
+}
+
+void csRing::turnToViewer() {
+    const platform::Camera* cam = engine().renderWorld().mainCamera();
+    if (!cam) return;
+    platform::Vec3 toEye = cam->transform().position() - transform().position();
+    if (glm::length(toEye) < 1e-3f) return;
+    toEye = glm::normalize(toEye);
+    // The lights sit on the ring's back face (-z). The ring is the same either way round
+    // the track, so it first turns that face toward the viewer...
+    platform::Vec3 along = transform().forward();
+    if (glm::dot(-along, toEye) < 0.f) along = -along;
+    // ...then leans toward them by up to maxTurnToViewer: a ring on a track that crosses
+    // the view would otherwise be seen edge-on, its five lights in a line, half of them
+    // hidden behind the torus. Within the limit the chain still runs through the hole.
+    const platform::Vec3 face = -along;
+    const float angle = std::acos(std::clamp(glm::dot(face, toEye), -1.f, 1.f));
+    const float turn = std::min(angle, glm::radians(maxTurnToViewer));
+    const platform::Vec3 seen = angle > 1e-4f ? platform::Slerp(face, toEye, turn / angle) : face;
+    transform().setRotation(platform::LookRotation(-seen));
 }
 
 void csRing::BallDestroyed(GameObject* _ball, Color _color) {

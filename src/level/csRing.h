@@ -43,6 +43,9 @@ public:
 
     static constexpr float kReach = 5.f;         // an ordinary explosion
     static constexpr float kChargedReach = 7.f;  // an explosion that carried a charge
+    // How far, in degrees, the ring may lean from the track's direction toward the viewer
+    // so that its lights read (its place and its counting stay as they are).
+    float maxTurnToViewer = 50.f;
 
     void BallDestroyed(GameObject* _ball, Color _color);
     void DestroyMe();
@@ -55,6 +58,7 @@ protected:
     void Start() override;
 
 private:
+    void turnToViewer();
     void playClip(int i);
     void pulse();
 };

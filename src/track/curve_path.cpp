@@ -180,7 +180,21 @@ void curve_path::FixedUpdate() {
         Sphere_List.front()->position = mid_offset;
     }
 
-    if (LevelShared::level_complete && visParticles_) visParticles_->rateOverDistance = 0.f;
+    if (visParticles_) {
+        // The marker runs through the chain; its dots would lie over the spheres there
+        // (sprites are drawn after them), so it leaves no trail inside the chain.
+        bool inChain = false;
+        if (!Sphere_List.empty()) {
+            float lo = Sphere_List.front()->position, hi = lo;
+            for (const csSphere* b : Sphere_List) {
+                lo = std::min(lo, b->position);
+                hi = std::max(hi, b->position);
+            }
+            inChain = path_vis_pos > lo - kTrailClearance && path_vis_pos < hi + kTrailClearance;
+        }
+        if (trailRate_ < 0.f) trailRate_ = visParticles_->rateOverDistance;
+        visParticles_->rateOverDistance = LevelShared::level_complete || inChain ? 0.f : trailRate_;
+    }
 }
 
 void curve_path::DriveTrack() {

@@ -79,6 +79,8 @@ public:
     Handle<GameObject> progress_ui;  // optional; carries csWave_UI_Progress
     float progress_pct = 0.f;
     Handle<GameObject> path_vis;     // the marker that shuttles along the track
+    // How far (track units) beyond the chain's ends the marker's trail stays off.
+    static constexpr float kTrailClearance = 1.5f;
     float path_vis_pos = 0.f;
     int path_vis_dir = 1;
     float mid_offset = 0.f;
@@ -150,6 +152,7 @@ private:
     std::vector<float> cumulative_;  // distance from point 0 to point k
     std::vector<platform::Vec3> directions_;  // unit direction of segment k (zero when degenerate)
     Handle<platform::ParticleSystem> visParticles_;
+    float trailRate_ = -1.f;  // the marker's own trail rate, read on first use
     // Slow and freeze routines that are running; the chain returns to pre_speed when
     // none is, so overlapping ones can never leave it stopped or racing.
     int speedEffects_ = 0, slows_ = 0, freezes_ = 0;

@@ -4,8 +4,13 @@
 // through the sphere's own explosion, so the level's bookkeeping sees what it sees in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "level/csPortalGate.h"
 #include "level/csRing.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "level/csRocket.h"
 #include "model/Level.h"
 #include "platform/scene/UIText.h"
@@ -80,9 +85,39 @@ TEST(GoalsTest, TheGoalListHoldsRocketGateAndRingsInThatOrder) {
     const auto& pts = LevelManager::_Path->points();
     csRing* a = goal<csRing>(s, 2);
     EXPECT_LT(glm::distance(a->transform().position(), pts[11]), 1e-4f);
-    EXPECT_GT(glm::dot(a->transform().forward(), glm::normalize(pts[12] - pts[11])), 0.999f);
+    EXPECT_GT(std::abs(glm::dot(a->transform().forward(), glm::normalize(pts[12] - pts[11]))),
+              std::cos(glm::radians(a->maxTurnToViewer)) - 1e-3f);
     EXPECT_TRUE(goal<csRing>(s, 3)->Cage_geo->activeSelf());
     EXPECT_FALSE(a->Cage_geo->activeSelf());
+}
+
+// A ring looks along its track, but leans toward the player as far as it may, lights
+// first: on a track that crosses the view it would be seen edge-on, its lights in a line.
+TEST(GoalsTest, RingsTurnTheirLightsTowardThePlayerWithinTheirLean) {
+    bool leaned = false;
+    for (const int path : {1, 2, 3, 4, 5}) {
+        LevelScene s(R"({"Level_type":1,"Level_Number":4,"Color_Range":3,"Path_ID":)" + std::to_string(path) +
+                         R"(,"RingA_Place":7,"RingA_clr":1,"RingB_Place":10,"RingB_clr":2,"RingC_Place":13,"RingC_clr":3,)"
+                         R"("RingD_Place":15,"RingD_clr":1,"RingE_Place":18,"RingE_clr":2})",
+                     false);
+        s.run(0.05f);
+        const auto* cam = s.engine().renderWorld().mainCamera();
+        ASSERT_TRUE(cam && LevelManager::_Path);
+        const auto& pts = LevelManager::_Path->points();
+        for (csRing* r : rings(s)) {
+            SCOPED_TRACE("path " + std::to_string(path) + ", place " + std::to_string(r->place));
+            ASSERT_LT(static_cast<std::size_t>(r->place) + 1, pts.size());
+            const Vec3 along = glm::normalize(pts[r->place + 1] - pts[r->place]);
+            const Vec3 toEye = glm::normalize(cam->transform().position() - r->transform().position());
+            const Vec3 face = -r->transform().forward();  // the lights' side
+            const float before = glm::degrees(std::acos(std::abs(glm::dot(along, toEye))));
+            const float now = glm::degrees(std::acos(std::clamp(glm::dot(face, toEye), -1.f, 1.f)));
+            EXPECT_LT(glm::distance(r->transform().position(), pts[r->place]), 1e-4f) << "it stays on its place";
+            EXPECT_NEAR(now, std::max(0.f, before - r->maxTurnToViewer), 0.5f) << "seen at " << before << " degrees";
+            if (before > 70.f) leaned = true;
+        }
+    }
+    EXPECT_TRUE(leaned) << "no track crosses the view at a ring's place: the case is not covered";
 }
 
 TEST(GoalsTest, AGateInAllModeEndsTheRocketAndTheRingsAndWins) {

@@ -4,6 +4,7 @@
 
 #include "input/csClick.h"
 #include "effects/csAssistNote.h"
+#include "effects/csLoadingSign.h"
 #include "level/LevelManager.h"
 #include "level/csMineLevel.h"
 #include "level/csPowerup_manager.h"
@@ -14,6 +15,8 @@
 #include "model/events.h"
 #include "model/GameSettings.h"
 #include "model/Level.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RenderWorld.h"
 #include "platform/scene/UIText.h"
 #include "support/LevelScene.h"
 #include "track/csSphere.h"
@@ -452,6 +455,41 @@ TEST(LevelFlowTest, ALoadedChainChargeOutlivesALevelStartAndThePickupNameDoesNot
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->Bomb->activeSelf()) << "the charge carried in is shown as loaded";
     EXPECT_FALSE(manager->ColorIndicator->activeSelf());
+}
+
+// Leaving a level, the loading sign is up before the game stands still to build the map:
+// ahead of the player, standing in the world rather than riding on the view. The map's
+// first frames show it too, until its fade from black has mostly cleared.
+TEST(LevelFlowTest, ALoadingSignIsUpBeforeTheLoadAndOnTheNextScenesFirstFrames) {
+    LevelScene s(kGateLevel, true, false, {{"very_first_start", 1}, {"tutorial", 1}});
+    s.engine().scenes().holdFrames = 1;  // as in a window or the headset
+    auto sign = [&] { return s.engine().findComponent<quellix::csLoadingSign>(); };
+    ASSERT_TRUE(sign());
+    s.run(0.1f);
+    EXPECT_TRUE(sign()->showing()) << "over the level's own fade from black";
+    s.run(1.f);
+    EXPECT_FALSE(sign()->showing());
+
+    s.input.pressBack();
+    s.run(1.2f);
+    ASSERT_TRUE(s.lm()->PauseScreen);
+    ASSERT_TRUE(s.press("btn_Menu"));
+    ASSERT_TRUE(s.runUntil([&] { return s.engine().scenes().loadPending() || s.activeScene() == "Menu"; }, 1.f));
+    ASSERT_EQ(s.activeScene(), "GameScene") << "the load waits a frame";
+    quellix::csLoadingSign* leaving = sign();
+    ASSERT_TRUE(leaving && leaving->showing());
+    const auto* cam = s.engine().renderWorld().mainCamera();
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(leaving->sign->transform().parent(), nullptr) << "not carried by the view";
+    const quellix::platform::Vec3 ahead = cam->transform().position() + cam->transform().forward() * leaving->distance;
+    EXPECT_LT(glm::distance(leaving->sign->transform().position(), ahead), 0.01f);
+
+    ASSERT_TRUE(s.runUntil([&] { return s.activeScene() == "Menu"; }, 0.1f));
+    s.run(0.05f);
+    ASSERT_TRUE(sign());
+    EXPECT_TRUE(sign()->showing()) << "the map's first frames";
+    s.run(1.f);
+    EXPECT_FALSE(sign()->showing());
 }
 
 TEST(LevelFlowTest, LeavingATutorialReplayFromThePauseScreenEndsTheTutorial) {

@@ -4,6 +4,7 @@
 
 #include "input/csClick.h"
 #include "model/events.h"
+#include "platform/scene/ParticleSystem.h"
 #include "platform/scene/UIRect.h"
 #include "support/ChainScene.h"
 #include "track/csWave_UI_Progress.h"
@@ -377,6 +378,34 @@ TEST(TrackMarker, MarkerShuttlesBetweenTheEnds) {
     scene.run(1.f);  // passed the end at 20 and turned
     EXPECT_EQ(t->path_vis_dir, -1);
     EXPECT_LT(t->path_vis_pos, 20.f);
+}
+
+// The marker runs through the chain, where its trail's dots would lie over the spheres:
+// it leaves none there, and its trail is back once it is clear of the chain.
+TEST(TrackMarker, LeavesNoTrailInsideTheChain) {
+    ChainScene scene(1);
+    curve_path* t = scene.straightTrack(60.f);
+    ASSERT_TRUE(t->path_vis);
+    auto* trail = t->path_vis->getComponentInChildren<platform::ParticleSystem>();
+    ASSERT_TRUE(trail);
+    const float rate = trail->rateOverDistance;
+    ASSERT_GT(rate, 0.f);
+    auto s = scene.lay(t, {1, 2, 3, 1}, 20.f);
+    t->speed = t->t_speed = 0.f;
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 250; ++i) {
+        scene.frame();
+        float lo = s.front()->position, hi = lo;
+        for (const csSphere* b : s) {
+            lo = std::min(lo, b->position);
+            hi = std::max(hi, b->position);
+        }
+        const bool in = t->path_vis_pos > lo - curve_path::kTrailClearance && t->path_vis_pos < hi + curve_path::kTrailClearance;
+        (in ? inside : outside) += 1;
+        EXPECT_FLOAT_EQ(trail->rateOverDistance, in ? 0.f : rate) << "marker at " << t->path_vis_pos;
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
 }
 
 TEST(TrackProgress, BarShowsHowFarTheFrontHasComeAndGoesWithTheWave) {

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/AudioDevice.h"
 #include "platform/core/Renderer.h"
@@ -245,7 +246,7 @@ void Engine::runFrame(float frameTime) {
 
     // 8. end of frame
     destroyPass();
-    if (scenes_.pending_) applySceneLoad();
+    endFrameLoad();
 }
 
 void Engine::runSuspendedFrame() {
@@ -261,7 +262,7 @@ void Engine::runSuspendedFrame() {
     renderer_->render(*this);
     audio_->update(*this);
     destroyPass();
-    if (scenes_.pending_) applySceneLoad();
+    endFrameLoad();
 }
 
 void Engine::setSuspended(bool on) {
@@ -335,9 +336,20 @@ void Engine::destroyPass() {
                    objects_.end());
 }
 
+void Engine::endFrameLoad() {
+    if (!scenes_.pending_) return;
+    if (scenes_.holdLeft_ > 0) {
+        --scenes_.holdLeft_;
+        return;
+    }
+    applySceneLoad();
+}
+
 void Engine::applySceneLoad() {
     const SceneManager::Entry entry = scenes_.scenes_[*scenes_.pending_];
     scenes_.pending_.reset();
+    scenes_.holdLeft_ = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (auto& o : objects_)
         if (!o->parent_ && !o->survivesLoad_) destroy(o.get());
     destroyPass();
@@ -349,11 +361,17 @@ void Engine::applySceneLoad() {
     ++activationHold_;
     if (entry.builder) entry.builder(*this);
     releaseActivation();
+    // What a scene change costs besides the fades: the maintainer's figure for it.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    log_.write("Scene \"" + entry.name + "\" built in " + std::to_string(ms.count()) + " ms");
     scenes_.sceneLoaded.raise(entry.name, entry.buildIndex);
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
-    if (!scenes_.load(name)) return false;
+    // At once and outside a frame: nothing to announce, nothing to wait for.
+    const SceneManager::Entry* entry = scenes_.byName(name);
+    if (!entry) return scenes_.load(name);  // says there is no such scene
+    scenes_.pending_ = static_cast<std::size_t>(entry - scenes_.scenes_.data());
     applySceneLoad();
     return true;
 }

@@ -146,6 +146,7 @@ private:
     void destroyPass();
     void destroyObjectNow(GameObject* obj);
     void applySceneLoad();
+    void endFrameLoad();
     void runSuspendedFrame();
     void releaseActivation();
     template <class Fn>

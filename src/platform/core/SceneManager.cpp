@@ -34,7 +34,7 @@ bool SceneManager::load(const std::string& name) {
         if (engine_) engine_->log().write("Scene not found: \"" + name + "\"");
         return false;
     }
-    pending_ = static_cast<std::size_t>(e - scenes_.data());
+    request(static_cast<std::size_t>(e - scenes_.data()));
     return true;
 }
 
@@ -44,8 +44,16 @@ bool SceneManager::load(int buildIndex) {
         if (engine_) engine_->log().write("Scene not found: build index " + std::to_string(buildIndex));
         return false;
     }
-    pending_ = static_cast<std::size_t>(e - scenes_.data());
+    request(static_cast<std::size_t>(e - scenes_.data()));
     return true;
+}
+
+void SceneManager::request(std::size_t index) {
+    const bool fresh = !pending_;
+    pending_ = index;
+    if (!fresh) return;  // a second request in the wait replaces the scene, not the wait
+    holdLeft_ = holdFrames;
+    loadRequested.raise(scenes_[index].name, scenes_[index].buildIndex);
 }
 
 }  // namespace quellix::platform

@@ -33,6 +33,12 @@ public:
     int loadCount() const { return loadCount_; }
 
     Event<const std::string&, int> sceneLoaded;
+    // Raised when a load is asked for (name, build index), before it takes effect.
+    Event<const std::string&, int> loadRequested;
+    // Frames a load waits after the one it was asked in. Building a scene holds the game
+    // still for a moment; with one frame of waiting, what the request put up (a loading
+    // sign) has reached the screen before that. 0 loads at the end of the asking frame.
+    int holdFrames = 0;
 
 private:
     friend class Engine;
@@ -50,6 +56,8 @@ private:
     std::string activeName_;
     int activeIndex_ = -1;
     int loadCount_ = 0;
+    int holdLeft_ = 0;
+    void request(std::size_t index);
 };
 
 }  // namespace quellix::platform

@@ -134,6 +134,18 @@ bool DesktopBackend::pump() {
         }
     }
     lastFrame_ = static_cast<double>(SDL_GetPerformanceCounter() - begin) / freq;
+    // A scene change: the frame that built it, then the new scene's first frame (its
+    // shaders, meshes and texts made on first use) are the two figures it costs.
+    const int loads = engine_->scenes().loadCount();
+    if (firstOfScene_) {
+        firstOfScene_ = false;
+        log_->write("Window: the first frame of \"" + engine_->scenes().activeName() + "\" took " +
+                    std::to_string(static_cast<int>(lastFrame_ * 1000.0)) + " ms");
+    }
+    if (loads != seenLoads_) {
+        firstOfScene_ = seenLoads_ >= 0;
+        seenLoads_ = loads;
+    }
     if (adaptive_ && frames_ > kWarmUpFrames) adaptScene();
     return !window_->quitRequested();
 }

@@ -101,6 +101,8 @@ private:
     float sceneScale_ = 1.f;
     ResolutionGovernor governor_;
     bool presented_ = false;
+    int seenLoads_ = -1;         // scene loads seen so far (-1 before the first frame)
+    bool firstOfScene_ = false;  // this frame is the first of a scene loaded while open
     long long frames_ = 0;
     double cpuSeconds_ = 0.0;  // main-thread CPU of the frames after the warm-up
     long long waits_ = 0;      // and the times it waited in them

@@ -951,8 +951,16 @@ void GlRenderer::buildUi(Engine& engine, const RenderView& v) {
             loose.push_back(g);
         }
     }
-    // Far panels first, so nearer ones lie over them.
-    std::stable_sort(panels_.begin(), panels_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Far panels first, so nearer ones lie over them; overlays after all of them.
+    auto overlay = [](const GameObject* o) {
+        const UIPanel* p = o->getComponent<UIPanel>();
+        return p && p->overlay;
+    };
+    std::stable_sort(panels_.begin(), panels_.end(), [&](const auto& a, const auto& b) {
+        const bool oa = overlay(a.second), ob = overlay(b.second);
+        if (oa != ob) return ob;
+        return a.first > b.first;
+    });
     const float tanHalf = std::tan(glm::radians(v.fieldOfView) * 0.5f);
     auto pixelsPerUnit = [&](const GameObject& o) {
         const Mat4 m = o.transform().localToWorld();

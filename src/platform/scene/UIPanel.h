@@ -20,6 +20,9 @@ public:
     Color edgeColor{0.35f, 0.85f, 1.f, 0.9f};
     float edgeWidth = 4.f;      // panel units
     float cornerRadius = 24.f;  // panel units
+    // Drawn after every other panel, however near those are: a sign that must show over
+    // the fade screen just in front of the eyes.
+    bool overlay = false;
 
 private:
     Vec2 size_{800.f, 600.f};

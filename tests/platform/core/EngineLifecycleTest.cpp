@@ -200,6 +200,45 @@ TEST_F(EngineTest, SceneLoadDestroysAllButSurvivorsAndNotifies) {
     engine.scenes().sceneLoaded.detach<&Listener::onLoaded>(&listener);
 }
 
+// A held load waits the frames it is told, so that what its request put up is drawn
+// first; a second request in the wait changes the scene, not the wait.
+TEST_F(EngineTest, AHeldLoadWaitsItsFramesAndSaysWhenItIsAskedFor) {
+    engine.scenes().add("Menu", 0, [](Engine& e) { e.createObject("menu_root"); });
+    engine.scenes().add("GameScene", 1, [](Engine& e) { e.createObject("game_root"); });
+    engine.scenes().add("Other", 2, [](Engine& e) { e.createObject("other_root"); });
+    struct Listener {
+        std::vector<std::string> asked;
+        void onAsked(const std::string& n, int) { asked.push_back(n); }
+    } listener;
+    engine.scenes().loadRequested.attach<&Listener::onAsked>(&listener);
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    EXPECT_TRUE(listener.asked.empty()) << "a load done at once is not announced";
+
+    for (const int hold : {0, 1, 2}) {
+        SCOPED_TRACE(hold);
+        ASSERT_TRUE(engine.loadSceneNow("Menu"));
+        listener.asked.clear();
+        engine.scenes().holdFrames = hold;
+        const int before = engine.scenes().loadCount();
+        ASSERT_TRUE(engine.scenes().load("GameScene"));
+        EXPECT_EQ(listener.asked, std::vector<std::string>{"GameScene"});
+        for (int f = 0; f < hold; ++f) {
+            engine.runFrame(0.01f);
+            EXPECT_EQ(engine.scenes().loadCount(), before) << "frame " << f;
+            if (f == 0) {
+                ASSERT_TRUE(engine.scenes().load("Other"));
+            }
+        }
+        engine.runFrame(0.01f);
+        EXPECT_EQ(engine.scenes().loadCount(), before + 1);
+        EXPECT_EQ(engine.scenes().activeName(), hold > 0 ? "Other" : "GameScene");
+        EXPECT_FALSE(engine.scenes().loadPending());
+        EXPECT_EQ(listener.asked.size(), 1u) << "the replacement is part of the same change";
+    }
+    EXPECT_TRUE(engine.log().contains("Scene \"GameScene\" built in "));
+    engine.scenes().loadRequested.detach<&Listener::onAsked>(&listener);
+}
+
 TEST_F(EngineTest, EachPassKeepsWhoOverridesItAcrossDeactivation) {
     struct Ticks : Component {
         int fixed = 0, late = 0;
