@@ -39,6 +39,7 @@ struct Level {
 
 void BM_AutoplayWholeTrackLevel(benchmark::State& state) {
     double gameSeconds = 0.0, wallSeconds = 0.0;
+    long long frames = 0, allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(kGateLevel);
@@ -50,8 +51,12 @@ void BM_AutoplayWholeTrackLevel(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const double start = level->engine.time().time();
-        while (level->engine.scenes().activeName() == "GameScene" && level->engine.time().time() - start < 600.0)
+        const long long before = g_allocations.load();
+        while (level->engine.scenes().activeName() == "GameScene" && level->engine.time().time() - start < 600.0) {
             level->engine.runFrame(1.f / 72.f);
+            ++frames;
+        }
+        allocations += g_allocations.load() - before;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         gameSeconds += level->engine.time().time() - start;
         state.PauseTiming();
@@ -61,6 +66,8 @@ void BM_AutoplayWholeTrackLevel(benchmark::State& state) {
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    // Played frames allocate (spheres, shots and effects are made and freed); this shows how much.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayWholeTrackLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,8 +1,8 @@
 // Frames of the other level types in the real level scene, headless: the meteor belt 40
 // seconds in (its asteroids grow in number with the ship's travel: one per 2.5 units, and
 // none leaves until clicked), and a shooting level with 20 spheres in flight. Heap
-// allocations are counted by a global operator new; the belt's frames are split into
-// those that lay a new asteroid (making an object allocates) and the steady ones.
+// allocations are counted (AllocationCounter.h); the belt's frames are split into those
+// that lay a new asteroid (making an object allocates) and the steady ones.
 #include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 
@@ -47,27 +47,26 @@ void BM_MeteorBeltFrameAfter40Seconds(benchmark::State& state) {
     while (e->time().timeSinceLevelLoad() < 40.f) e->runFrame(kFrame);
     const std::size_t atStart = count(*e, false);
     long long steadyAllocs = 0, spawnAllocs = 0, steadyFrames = 0, spawnFrames = 0, spawns = 0;
-    bool spawnedBefore = false;
+    int sinceSpawn = 99;  // frames since objects were last made
     for (auto _ : state) {
-        state.PauseTiming();
-        const std::size_t rocks = count(*e, false);  // outside the clock: the count walks the scene
-        state.ResumeTiming();
+        const std::size_t objects = e->objectCount();
         const long long before = g_allocations.load();
         e->runFrame(kFrame);
         const long long allocs = g_allocations.load() - before;
-        state.PauseTiming();
-        // A new asteroid is made in one frame and makes its look when it starts, in the next.
-        const bool spawned = count(*e, false) > rocks;
+        // New objects tell a frame that lays an asteroid (nothing leaves the belt here unless
+        // clicked). Its cost reaches two frames further: the asteroid makes its look when it
+        // starts, in the next frame, and the physics world moves its still collider into its
+        // tree of resting ones (a node made there) two steps after it joined.
+        const bool spawned = e->objectCount() > objects;
         spawns += spawned ? 1 : 0;
-        if (spawned || spawnedBefore) {
+        sinceSpawn = spawned ? 0 : sinceSpawn + 1;
+        if (sinceSpawn <= 2) {
             spawnAllocs += allocs;
             ++spawnFrames;
         } else {
             steadyAllocs += allocs;
             ++steadyFrames;
         }
-        spawnedBefore = spawned;
-        state.ResumeTiming();
     }
     state.counters["asteroids_at_40s"] = static_cast<double>(atStart);
     state.counters["asteroids_at_end"] = static_cast<double>(count(*e, false));
@@ -87,10 +86,14 @@ void BM_ShootingFrameWith20InFlight(benchmark::State& state) {
     while (count(*e, true) < 20) e->runFrame(kFrame);
     sh->InitSpheres = false;
     for (int f = 0; f < 144; ++f) e->runFrame(kFrame);  // looks made, sounds started, pools warm
-    const long long before = g_allocations.load();
-    for (auto _ : state) e->runFrame(kFrame);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    // Counted inside the frames only: the benchmark library allocates once as its loop ends.
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load();
+        e->runFrame(kFrame);
+        allocations += g_allocations.load() - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["in_flight"] = static_cast<double>(count(*e, true));
 }
 // 300 frames (4 s, after 2 s of warming up): the spheres close in by 15 units in all and

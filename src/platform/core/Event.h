@@ -7,8 +7,9 @@
 // handlers attached or detached during a raise take effect from the next raise.
 // connect attaches like attach and returns a Connection that detaches that pair when it
 // goes (see Connection.h): components attach in OnEnable through it.
-// Raising an empty event does nothing. Snapshots reuse buffers kept per nesting depth,
-// so a raise allocates nothing once the event has been raised at that depth before.
+// Raising an empty event does nothing. Snapshots reuse buffers kept per nesting depth;
+// the outermost one grows with the list as handlers are attached, so a raise allocates
+// nothing (a nested one once the event has been raised at that depth before).
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     template <auto Method, class T>
     void attach(T* target) {
         list_.push_back(Entry{static_cast<void*>(target), &call<Method, T>});
+        // Not while a raise walks that buffer: it then grows at the next raise.
+        if (depth_ == 0) {
+            if (snapshots_.empty()) snapshots_.emplace_back();
+            if (snapshots_.front().capacity() < list_.capacity()) snapshots_.front().reserve(list_.capacity());
+        }
     }
 
     template <auto Method, class T>
@@ -55,6 +61,9 @@ public:
         if (list_.empty()) return;
         if (depth_ == snapshots_.size()) snapshots_.emplace_back();
         std::vector<Entry>& snap = snapshots_[depth_];
+        // Grown in the list's own steps: copying into exactly the new size would allocate
+        // again each time a handler joins beyond the most seen so far.
+        if (snap.capacity() < list_.capacity()) snap.reserve(list_.capacity());
         snap.assign(list_.begin(), list_.end());
         ++depth_;
         for (const Entry& e : snap) e.fn(e.target, args...);
