@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -34,17 +37,162 @@ protected:
 
 }  // namespace
 
+// One post while it runs, owned by the worker thread.
 struct WebClient::Transfer {
-    CURL* easy = nullptr;
+    Id id = 0;
+    std::string url;
     std::string post;
+    Settings settings;
+    CURL* easy = nullptr;
     std::string body;
     char errorText[CURL_ERROR_SIZE] = {};
-    std::size_t cap = 0;
     bool tooLarge = false;
-    bool done = false;
-    bool forgotten = false;
-    Result result;
 };
+
+// The thread that runs the transfers, and what it shares with the main thread: posts
+// waiting to start and results waiting to be collected, both under the mutex.
+struct WebClient::Worker {
+    CURLM* multi = nullptr;
+    std::mutex mutex;
+    std::condition_variable ended;  // a result was handed over
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<std::pair<Id, Result>> finished;
+    std::atomic<bool> anyFinished{false};
+    bool stop = false;
+    std::thread thread;
+
+    static std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * n;
+        if (t->body.size() + bytes > t->settings.maxAnswerBytes) {
+            t->tooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        t->body.append(data, bytes);
+        return bytes;
+    }
+
+    void handOver(Id id, Result r) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished.emplace_back(id, std::move(r));
+        }
+        anyFinished.store(true, std::memory_order_release);
+        ended.notify_all();
+    }
+
+    bool begin(Transfer& t) {
+        CURL* easy = curl_easy_init();
+        if (!easy) return false;
+        t.easy = easy;
+        const Settings& s = t.settings;
+        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxAnswerBytes));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.post.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.post.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "quellix/" QUELLIX_VERSION);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            t.easy = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    Result end(Transfer& t, int code) {
+        Result r;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = status;
+        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            r.error = "the answer is larger than " + std::to_string(t.settings.maxAnswerBytes) + " bytes";
+        } else if (code != CURLE_OK) {
+            r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(code));
+        } else if (status >= 400) {
+            r.error = "HTTP " + std::to_string(status);
+        }
+        r.body = std::move(t.body);
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+        return r;
+    }
+
+    void run() {
+        std::map<Transfer*, std::unique_ptr<Transfer>> active;
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (stop) break;
+                fresh.swap(incoming);
+            }
+            for (auto& t : fresh) {
+                if (!begin(*t)) {
+                    Result r;
+                    r.error = "the web request could not be started";
+                    handOver(t->id, std::move(r));
+                    continue;
+                }
+                Transfer* key = t.get();
+                active.emplace(key, std::move(t));
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                auto it = active.find(t);
+                if (it == active.end()) continue;
+                const CURLcode code = msg->data.result;
+                Result r = end(*t, code);
+                handOver(t->id, std::move(r));
+                active.erase(it);
+            }
+            // Sleeps until a socket is ready, a transfer's timer is due, or the main
+            // thread wakes it with a new post or the stop.
+            int fds = 0;
+            curl_multi_poll(multi, nullptr, 0, 1000, &fds);
+        }
+        for (auto& [key, t] : active) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+    }
+};
+
+namespace {
+
+// The form encoding of a value: letters, digits and "-._~" stay, every other byte is
+// written as %XX.
+void appendEncoded(std::string& out, const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
+}  // namespace
 
 WebClient::Settings WebClient::Settings::fromConfig(const ServiceConfig& c, Log& log) {
     Settings s;
@@ -59,7 +207,13 @@ WebClient::Settings WebClient::Settings::fromConfig(const ServiceConfig& c, Log&
 
 WebClient::WebClient(Settings settings, Engine* engine) : settings_(settings) {
     globalInit();
-    multi_ = curl_multi_init();
+    auto w = std::make_unique<Worker>();
+    w->multi = curl_multi_init();
+    if (w->multi) {
+        Worker* raw = w.get();
+        w->thread = std::thread([raw] { raw->run(); });
+        worker_ = std::move(w);
+    }
     if (engine) {
         GameObject* o = engine->createObject("WebRequests");
         engine->keepAcrossLoads(o);
@@ -71,147 +225,115 @@ WebClient::WebClient(Settings settings, Engine* engine) : settings_(settings) {
 WebClient::~WebClient() {
     if (GameObject* o = pump_.get())
         if (auto* p = o->getComponent<WebClientPump>()) p->client = nullptr;
-    for (auto& [id, t] : transfers_) {
-        if (t->easy) {
-            curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-            curl_easy_cleanup(t->easy);
+    if (worker_) {
+        {
+            const std::lock_guard<std::mutex> lock(worker_->mutex);
+            worker_->stop = true;
         }
+        curl_multi_wakeup(worker_->multi);
+        worker_->thread.join();
+        curl_multi_cleanup(worker_->multi);
     }
-    transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-std::size_t WebClient::onData(char* data, std::size_t size, std::size_t n, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t bytes = size * n;
-    if (t->body.size() + bytes > t->cap) {
-        t->tooLarge = true;
-        return 0;  // ends the transfer with a write error
-    }
-    t->body.append(data, bytes);
-    return bytes;
 }
 
 WebClient::Id WebClient::postForm(const std::string& url, const Fields& fields) {
     const Id id = nextId_++;
-    auto t = std::make_unique<Transfer>();
-    t->cap = settings_.maxAnswerBytes;
-    CURL* easy = curl_easy_init();
-    if (!easy || !multi_) {
-        t->done = true;
-        t->result.error = "the web request could not be made";
-        if (easy) curl_easy_cleanup(easy);
-        transfers_.emplace(id, std::move(t));
+    Entry& e = entries_[id];
+    if (!worker_) {
+        e.done = true;
+        e.result.error = "the web request could not be made";
         return id;
     }
+    auto t = std::make_unique<Transfer>();
+    t->id = id;
+    t->url = url;
+    t->settings = settings_;
     for (const auto& [name, value] : fields) {
         if (!t->post.empty()) t->post += '&';
-        char* n = curl_easy_escape(easy, name.c_str(), static_cast<int>(name.size()));
-        char* v = curl_easy_escape(easy, value.c_str(), static_cast<int>(value.size()));
-        t->post += n ? n : "";
+        appendEncoded(t->post, name);
         t->post += '=';
-        t->post += v ? v : "";
-        curl_free(n);
-        curl_free(v);
+        appendEncoded(t->post, value);
     }
-    t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxAnswerBytes));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->post.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->post.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebClient::onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "quellix/" QUELLIX_VERSION);
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        t->easy = nullptr;
-        t->done = true;
-        t->result.error = "the web request could not be started";
-    }
-    transfers_.emplace(id, std::move(t));
+    outbox_.push_back(std::move(t));
+    handOver(false);
     return id;
 }
 
-void WebClient::finishTransfer(Transfer& t, int code) {
-    t.done = true;
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    t.result.status = status;
-    if (t.tooLarge) {
-        t.result.error = "the answer is larger than " + std::to_string(t.cap) + " bytes";
-    } else if (code == CURLE_FILESIZE_EXCEEDED) {
-        t.result.error = "the answer is larger than " + std::to_string(t.cap) + " bytes";
-    } else if (code != CURLE_OK) {
-        t.result.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(code));
-    } else if (status >= 400) {
-        t.result.error = "HTTP " + std::to_string(status);
-    }
-    t.result.body = std::move(t.body);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    t.easy = nullptr;
+// The main thread never waits for the worker in a frame: when the worker holds the lock
+// (and its core was taken from it meanwhile), the posts wait in the outbox and the
+// results in the worker until a later frame.
+bool WebClient::handOver(bool wait) {
+    if (outbox_.empty()) return true;
+    std::unique_lock<std::mutex> lock(worker_->mutex, std::defer_lock);
+    if (wait) lock.lock();
+    else if (!lock.try_lock()) return false;
+    for (auto& t : outbox_) worker_->incoming.push_back(std::move(t));
+    lock.unlock();
+    outbox_.clear();
+    curl_multi_wakeup(worker_->multi);
+    return true;
 }
 
-void WebClient::poll() {
-    if (!multi_) return;
-    bool any = false;
-    for (const auto& [id, t] : transfers_)
-        if (!t->done) any = true;
-    if (!any) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        if (t) finishTransfer(*t, msg->data.result);
+void WebClient::poll() { collect(false); }
+
+void WebClient::collect(bool wait) {
+    if (!worker_) return;
+    handOver(wait);
+    if (!worker_->anyFinished.load(std::memory_order_acquire)) return;
+    std::vector<std::pair<Id, Result>> finished;
+    {
+        std::unique_lock<std::mutex> lock(worker_->mutex, std::defer_lock);
+        if (wait) lock.lock();
+        else if (!lock.try_lock()) return;
+        finished.swap(worker_->finished);
+        worker_->anyFinished.store(false, std::memory_order_relaxed);
     }
-    std::erase_if(transfers_, [](const auto& kv) { return kv.second->done && kv.second->forgotten; });
+    for (auto& [id, result] : finished) {
+        auto it = entries_.find(id);
+        if (it == entries_.end()) continue;
+        if (it->second.forgotten) {
+            entries_.erase(it);
+            continue;
+        }
+        it->second.done = true;
+        it->second.result = std::move(result);
+    }
 }
 
 bool WebClient::done(Id id) const {
-    auto it = transfers_.find(id);
-    return it != transfers_.end() && it->second->done;
+    auto it = entries_.find(id);
+    return it != entries_.end() && it->second.done;
 }
 
 std::optional<WebClient::Result> WebClient::take(Id id) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end() || !it->second->done) return std::nullopt;
-    Result r = std::move(it->second->result);
-    transfers_.erase(it);
+    auto it = entries_.find(id);
+    if (it == entries_.end() || !it->second.done) return std::nullopt;
+    Result r = std::move(it->second.result);
+    entries_.erase(it);
     return r;
 }
 
 void WebClient::forget(Id id) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) return;
-    if (it->second->done) transfers_.erase(it);
-    else it->second->forgotten = true;
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    if (it->second.done) entries_.erase(it);
+    else it->second.forgotten = true;
 }
 
 void WebClient::drain(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (running() > 0 && std::chrono::steady_clock::now() < end) {
-        poll();
-        int fds = 0;
-        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 20, &fds);
+    for (;;) {
+        collect(true);
+        if (running() == 0 || !worker_) return;
+        std::unique_lock<std::mutex> lock(worker_->mutex);
+        if (!worker_->ended.wait_until(lock, end, [&] { return !worker_->finished.empty(); })) return;
     }
 }
 
 std::size_t WebClient::running() const {
     std::size_t n = 0;
-    for (const auto& [id, t] : transfers_)
-        if (!t->done) ++n;
+    for (const auto& [id, e] : entries_)
+        if (!e.done) ++n;
     return n;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Web requests for the game's services: HTML form posts through libcurl's multi
-// interface, driven once a frame on the main thread and never waited for.
+// interface, never waited for by a frame.
 //
-// A post returns an id at once; poll() (run once a frame by the client's own object,
-// which also runs while the engine is suspended) moves every transfer on without
-// blocking, and the result is read when done. Each transfer has a connect time-out, a
-// total time-out and a cap on the answer's size (a longer answer ends the transfer as
-// an error), speaks only http and https, follows no redirects, and verifies TLS
-// certificates and host names. An HTTP status of 400 or more is an error too. Main
-// thread only.
+// A post returns an id at once. The transfers run on the client's own thread, so name
+// look-ups, TLS set-up (which reads the system's certificate store), connecting and
+// reading never happen in a frame; poll() (run once a frame by the client's own object,
+// which also runs while the engine is suspended) only collects the posts that ended,
+// and the result is read when done. Each transfer has a connect time-out, a total
+// time-out and a cap on the answer's size (a longer answer ends the transfer as an
+// error), speaks only http and https, follows no redirects, and verifies TLS
+// certificates and host names. An HTTP status of 400 or more is an error too. The
+// calls below are for the main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -56,7 +58,7 @@ public:
     // Starts posting the fields (URL-encoded, in order) to the address. Never blocks; a
     // post that cannot even start is done at once with its error.
     Id postForm(const std::string& url, const Fields& fields);
-    // Moves every transfer on as far as it goes without waiting.
+    // Collects the posts that have ended since the last call; never waits.
     void poll();
     bool done(Id id) const;
     // The result of a finished post, which is then forgotten; empty while it runs.
@@ -65,8 +67,8 @@ public:
     // left) but its result is dropped when it ends.
     void forget(Id id);
     std::size_t running() const;
-    // At the end of a run: moves the posts still going on until they end or the time is
-    // up, so the last rows of a session are not lost. Blocks; never called in a frame.
+    // At the end of a run: waits for the posts still going on until they end or the time
+    // is up, so the last rows of a session are not lost. Blocks; never called in a frame.
     void drain(int timeoutMs);
     const Settings& settings() const { return settings_; }
     // For posts started from now on.
@@ -74,13 +76,23 @@ public:
 
 private:
     struct Transfer;
-    static std::size_t onData(char* data, std::size_t size, std::size_t n, void* user);
-    void finishTransfer(Transfer& t, int code);
+    struct Worker;
+    struct Entry {
+        bool done = false;
+        bool forgotten = false;
+        Result result;
+    };
+
+    // Passes the posts made since to the worker; false when it would have had to wait.
+    bool handOver(bool wait);
+    // Hands posts over and takes the results that ended, waiting for the lock or not.
+    void collect(bool wait);
 
     Settings settings_;
-    void* multi_ = nullptr;
     Id nextId_ = 1;
-    std::map<Id, std::unique_ptr<Transfer>> transfers_;
+    std::map<Id, Entry> entries_;
+    std::unique_ptr<Worker> worker_;
+    std::vector<std::unique_ptr<Transfer>> outbox_;  // posts not yet handed to the worker
     Handle<GameObject> pump_;
 };
 
