@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeadsetDisplay.h"
+#include "platform/core/Services.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/RenderWorld.h"
@@ -138,12 +140,20 @@ void HouseAdPanel::place() {
     Camera* cam = engine().renderWorld().mainCamera();
     if (!sheet_ || !cam) return;
     const Transform& eye = cam->transform();
-    const Vec2 vp = engine().input().desktop.viewportSize;
-    const float aspect = vp.y > 0.f ? vp.x / vp.y : 16.f / 9.f;
-    const float tanHalf = cam->tanHalfFov(aspect);
-    const float viewH = 2.f * kDistance * tanHalf;
-    const float viewW = viewH * aspect;
-    const float scale = 0.94f * std::min(viewH / kHeight, viewW / kWidth);
+    float scale = 0.f;
+    const Services* services = engine().services();
+    if (services && services->headsetDisplay && services->headsetDisplay->stereo()) {
+        // In a headset the view is the eyes' own, not the window's: the panel is as wide
+        // as kHeadsetDegrees of view, which both eyes see whole, with the scene around it.
+        scale = 2.f * kDistance * std::tan(kHeadsetDegrees * 0.5f * 3.14159265f / 180.f) / kWidth;
+    } else {
+        const Vec2 vp = engine().input().desktop.viewportSize;
+        const float aspect = vp.y > 0.f ? vp.x / vp.y : 16.f / 9.f;
+        const float tanHalf = cam->tanHalfFov(aspect);
+        const float viewH = 2.f * kDistance * tanHalf;
+        const float viewW = viewH * aspect;
+        scale = 0.94f * std::min(viewH / kHeight, viewW / kWidth);
+    }
     Transform& t = sheet_->transform();
     t.setPositionAndRotation(eye.position() + eye.forward() * kDistance, eye.rotation());
     t.setLocalScale(scale);

@@ -32,6 +32,7 @@ class HouseAdPanel : public Component {
 public:
     static constexpr float kWidth = 1600.f, kHeight = 900.f;  // panel units
     static constexpr float kDistance = 2.f;                   // metres in front of the eye
+    static constexpr float kHeadsetDegrees = 50.f;            // its width in a headset
 
     std::function<void(float realDt)> tick;
 

@@ -1,0 +1,157 @@
+// A house ad in the headset, through the tests' own OpenXR runtime: the panel stands
+// before the eyes and both see it over the scene, the game waits beneath it, and the
+// controller's back button leaves it. With QUELLIX_SHOT_DIR set, the left eye's picture
+// with the panel up is kept there as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/AdsContent.h"
+#include "model/LevelShared.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Material.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/services/HouseAdPanel.h"
+#include "platform/services/LocalAdvertisingService.h"
+#include "platform/xr/HeadsetBackend.h"
+#include "support/LevelScene.h"
+#include "xr/HeadsetFixture.h"
+
+using namespace quellix::platform;
+using quellix::testing::TestRuntime;
+
+namespace {
+
+// The share of an eye's middle (a square a fifth of its width) that is clearly red.
+double redInMiddle(int eye) {
+    const unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    if (!TestRuntime::get().eye(eye, px, w, h)) return -1.0;
+    const int half = w / 10;
+    int red = 0, all = 0;
+    for (int j = h / 2 - half; j < h / 2 + half; ++j)
+        for (int i = w / 2 - half; i < w / 2 + half; ++i) {
+            const unsigned char* p = px + (static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)) * 4;
+            red += p[0] > 150 && p[1] < 80 && p[2] < 80;
+            ++all;
+        }
+    return all ? static_cast<double>(red) / all : -1.0;
+}
+
+TEST(HeadsetAdPanel, StandsBeforeBothEyesAndTheBackButtonLeavesIt) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    quellix::testing::HeadsetEnvironment env("480x480");
+    ASSERT_TRUE(TestRuntime::get().loaded());
+    {
+        Engine e;
+        GameObject* cam = e.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>()->drawSky = false;
+        // A large red ball four metres ahead, behind where the panel stands; it fills the
+        // middle of each eye's picture (which, with the eyes' uneven fields of view, lies
+        // a little to the side of straight ahead).
+        GameObject* ball = e.createObject("Ball");
+        ball->transform().setPosition(Vec3(0.f, 0.f, 4.f));
+        ball->transform().setLocalScale(4.f);
+        ball->addComponent<MeshRenderer>("sphere", Material::unlit(Color(1.f, 0.f, 0.f)));
+
+        LocalAdvertisingService::Settings s;
+        s.loadSeconds = 0.f;
+        s.rewardedSeconds = 15.f;
+        LocalAdvertisingService ads(e, s);
+        ads.setCreatives(quellix::AdsContent::creatives(e));
+        ads.initialize("house", false);
+
+        HeadsetOptions o = quellix::testing::testHeadset();
+        o.window = quellix::testing::testWindow(480, 480);
+        HeadsetBackend headset;
+        ASSERT_EQ(headset.open(o, e, e.log()), HeadsetStatus::Ok) << headset.failure();
+        auto pump = [&](int n) {
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(headset.pump());
+        };
+        TestRuntime::get().command("keep 1");  // the runtime keeps each eye's last picture
+        pump(5);
+        for (int eye = 0; eye < 2; ++eye) EXPECT_GT(redInMiddle(eye), 0.9) << "eye " << eye << " sees the ball";
+
+        ads.show("rewardedVideo");
+        pump(10);
+        ASSERT_TRUE(ads.showing());
+        EXPECT_TRUE(e.suspended()) << "the game waits beneath the ad";
+        // (The art's own spheres are a few red pixels.)
+        for (int eye = 0; eye < 2; ++eye) EXPECT_LT(redInMiddle(eye), 0.1) << "eye " << eye << " sees the panel, not the ball";
+        ASSERT_NE(ads.panel(), nullptr);
+        EXPECT_NE(ads.panel()->countdownText().find("Reward in"), std::string::npos);
+        if (const char* shots = std::getenv("QUELLIX_SHOT_DIR")) {
+            EXPECT_TRUE(headset.screenshot(std::string(shots) + "/ad-panel-headset-rewarded.png"));
+        }
+
+        // A short press of the controller's back button (Back on release) leaves the ad.
+        TestRuntime::get().command("set right /input/b/click 1");
+        pump(3);
+        TestRuntime::get().command("set right /input/b/click 0");
+        pump(5);
+        EXPECT_FALSE(ads.showing());
+        EXPECT_FALSE(e.suspended());
+        for (int eye = 0; eye < 2; ++eye) EXPECT_GT(redInMiddle(eye), 0.9) << "eye " << eye << " sees the scene again";
+        headset.close();
+    }
+    EXPECT_EQ(env.validationErrors(), "") << "the validation layer found errors";
+}
+
+// The level's own ad client in the headset: "Watch an ad" asked for in a running level
+// puts the panel two metres before the head, over the paused level.
+TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    quellix::testing::HeadsetEnvironment env("480x480");
+    ASSERT_TRUE(TestRuntime::get().loaded());
+    Services services;
+    std::unique_ptr<LocalAdvertisingService> ads;
+    {
+        quellix::testing::LevelScene scene(
+            R"({"Level_type":1,"Level_Number":3,"Color_Range":3,"Path_ID":2,"use_Gate":true,"Gate_All":45,"planet":"neptun"})",
+            true, false, {}, false, [&](Engine& e) {
+                LocalAdvertisingService::Settings s;
+                s.loadSeconds = 0.f;
+                ads = std::make_unique<LocalAdvertisingService>(e, s);
+                ads->setCreatives(quellix::AdsContent::creatives(e));
+                services.ads = ads.get();
+                services.adNetwork = ads.get();
+                e.setServices(&services);
+            });
+        HeadsetOptions o = quellix::testing::testHeadset();
+        o.window = quellix::testing::testWindow(480, 480);
+        HeadsetBackend headset;
+        ASSERT_EQ(headset.open(o, scene.engine(), scene.engine().log()), HeadsetStatus::Ok) << headset.failure();
+        services.headsetDisplay = &headset;
+        TestRuntime::get().command("keep 1");
+        for (int i = 0; i < 100; ++i) ASSERT_TRUE(headset.pump());  // past the level's fade-in
+        quellix::LevelShared::dBtn_Show_Rewarded_Ad.raise();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(headset.pump());
+        ASSERT_TRUE(ads->showing());
+        EXPECT_TRUE(scene.engine().suspended());
+        ASSERT_NE(ads->panel(), nullptr);
+        const Camera* cam = scene.engine().renderWorld().mainCamera();
+        ASSERT_NE(cam, nullptr);
+        const GameObject* sheet = scene.engine().findByName("HouseAdSheet");
+        ASSERT_NE(sheet, nullptr);
+        const Vec3 toSheet = sheet->transform().position() - cam->transform().position();
+        EXPECT_NEAR(glm::length(toSheet), HouseAdPanel::kDistance, 0.01f);
+        EXPECT_GT(glm::dot(glm::normalize(toSheet), cam->transform().forward()), 0.999f) << "straight ahead of the head";
+        if (const char* shots = std::getenv("QUELLIX_SHOT_DIR")) {
+            EXPECT_TRUE(headset.screenshot(std::string(shots) + "/ad-panel-headset-level.png"));
+        }
+        services.headsetDisplay = nullptr;
+        headset.close();
+    }
+    ads.reset();
+    EXPECT_EQ(env.validationErrors(), "") << "the validation layer found errors";
+}
+
+}  // namespace
