@@ -362,6 +362,10 @@ void keepRound(GameObject& planet) {
         m->keepRound = true;
         m->material().setFloat("_Fog", 0.f);
     }
+    // The sun's flares go with its disc.
+    std::vector<platform::ParticleSystem*> flares;
+    planet.getComponentsInChildren(flares);
+    for (platform::ParticleSystem* f : flares) f->keepRound = true;
 }
 
 GameObject* makePlanet(Engine& e, const Planet& p) {

@@ -373,7 +373,15 @@ void LevelManager::Update() {
     if (!Win && !Lose && !hazardsPaused()) updateHazards();
     if (hintLeft_ > 0.f) {
         hintLeft_ -= dt;
-        if (hintLeft_ <= 0.f) show(Hint_obj, false);
+        if (hintLeft_ <= 0.f) {
+            if (hintsWaiting_.empty()) {
+                show(Hint_obj, false);
+            } else {
+                const std::string next = hintsWaiting_.front();
+                hintsWaiting_.erase(hintsWaiting_.begin());
+                showHint(next);
+            }
+        }
     }
     // 14. back
     const auto& in = engine().input();
@@ -793,6 +801,12 @@ void LevelManager::firstTimeHint(const std::string& key, const std::string& line
     if (Tutorial || !s || s->getInt("hint_" + key) != 0) return;
     s->setInt("hint_" + key, 1);
     engine().log().write("Hint: " + key);
+    // Hints met together (rings and cages at a level's start) come one after the other:
+    // each is shown once in a player's life, so none may replace another unread.
+    if (hintLeft_ > 0.f && Hint_obj && Hint_obj->activeSelf()) {
+        hintsWaiting_.push_back(line);
+        return;
+    }
     showHint(line);
 }
 

@@ -183,6 +183,7 @@ private:
 
     bool levelLoaded_ = true;
     float hintLeft_ = 0.f;
+    std::vector<std::string> hintsWaiting_;  // first-time hints met while another is up
     bool hazardsPaused() const { return PauseScreen || PauseScreenOpening; }
 };
 

@@ -284,6 +284,18 @@ TEST(LevelFlowTest, FirstTimeHintsAreShownOncePerPlayer) {
         s.run(0.05f);
         EXPECT_FALSE(s.lm()->Hint_obj->activeSelf()) << "seen before";
     }
+    {
+        // Two met at once are shown one after the other, neither lost.
+        LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":2,"RingA_Place":7,"RingA_clr":1,"useCage":true})");
+        ASSERT_TRUE(s.runUntil([&] { return s.engine().log().contains("Hint: cage"); }, 12.f));
+        s.run(0.05f);
+        EXPECT_NE(hintText(s).find("Rings"), std::string::npos) << hintText(s);
+        s.run(7.f);
+        ASSERT_TRUE(s.lm()->Hint_obj->activeSelf());
+        EXPECT_NE(hintText(s).find("Cages"), std::string::npos) << hintText(s);
+        s.run(7.f);
+        EXPECT_FALSE(s.lm()->Hint_obj->activeSelf());
+    }
     // The level kinds without a goal panel say their goal at the start, every time.
     const struct {
         const char* text;

@@ -692,7 +692,7 @@ void GlRenderer::prepare(Engine& engine) {
     const RenderView& primary = views_[firstMain];
 
     buildMeshes(engine, primary);
-    buildParticles(world);
+    buildParticles(world, primary);
     buildLines(world, primary);
     buildUi(engine, primary);
     stats_.views = static_cast<int>(views_.size());
@@ -866,7 +866,7 @@ void GlRenderer::buildMeshes(Engine& engine, const RenderView& v) {
     }
 }
 
-void GlRenderer::buildParticles(RenderWorld& world) {
+void GlRenderer::buildParticles(RenderWorld& world, const RenderView& v) {
     sprites_.clear();
     spriteBatches_.clear();
     // Group systems by texture so each texture is one draw, whatever the system count.
@@ -878,12 +878,20 @@ void GlRenderer::buildParticles(RenderWorld& world) {
     for (const auto& [tex, ps] : order) {
         const std::size_t first = sprites_.size() / kSpriteFloats;
         const Particle* p = ps->particles();
+        // Kept round: the same straightening as the system's object gets, applied to the
+        // world positions of its particles.
+        Mat4 straighten(1.f);
+        if (ps->keepRound) {
+            const Mat4 model = ps->transform().localToWorld();
+            straighten = seenStraightOn(v.view, model) * glm::inverse(model);
+        }
         for (int i = 0; i < ps->particleCount(); ++i) {
             const float t = p[i].age / p[i].lifetime;
             const float size = p[i].size * Lerp(1.f, ps->endSizeFactor, t);
             Color c = p[i].color;
             c.a *= Lerp(1.f, ps->endAlpha, t);
-            push(sprites_, Vec4(p[i].position, size));
+            const Vec3 at = ps->keepRound ? Vec3(straighten * Vec4(p[i].position, 1.f)) : p[i].position;
+            push(sprites_, Vec4(at, size));
             push(sprites_, c.vec());
             push(sprites_, Vec4(p[i].velocity, ps->stretch));
             push(sprites_, Vec4(ps->additive ? 1.f : 0.f, 0.f, 0.f, 0.f));

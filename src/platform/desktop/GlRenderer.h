@@ -113,7 +113,7 @@ private:
 
     void buildLights(RenderWorld& world);
     void buildMeshes(Engine& engine, const RenderView& v);
-    void buildParticles(RenderWorld& world);
+    void buildParticles(RenderWorld& world, const RenderView& v);
     void buildLines(RenderWorld& world, const RenderView& v);
     void buildUi(Engine& engine, const RenderView& v);
     void addUiTree(Engine& engine, GameObject& obj, const RenderView& v, float pxPerUnit);

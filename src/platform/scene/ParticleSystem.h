@@ -71,6 +71,10 @@ public:
     // --- look --------------------------------------------------------------------------
     bool additive = true;           // additive glow; false blends by alpha
     std::string texture = "glow";   // a RenderWorld texture name
+    // Drawn as a kept-round body is (MeshRenderer::keepRound): where the window shows the
+    // system's object straight on, so the particles of a body at the edge of a wide view
+    // stay about it rather than spread into the stretched shape it no longer has.
+    bool keepRound = false;
 
     // --- control -------------------------------------------------------------------------
     void play();

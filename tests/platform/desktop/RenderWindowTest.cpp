@@ -803,6 +803,62 @@ TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
     EXPECT_NEAR(0.5f * static_cast<float>(round.y0 + round.y1), centre.y, 2.f);
 }
 
+// The particles about such a ball (a sun's flares) go with it: a cloud of them drawn
+// plainly spreads into the same egg, kept round it is as wide as it is tall, about the
+// same centre.
+TEST(RenderWindowWideTest, ParticlesKeptRoundStayAboutTheirBodyAtTheEdgeOfAWideView) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    constexpr int kW = 840, kH = 360;
+    Engine engine;
+    DesktopBackend desktop;
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    auto* camera = cam->addComponent<Camera>();
+    camera->fieldOfView = 60.f;
+    camera->drawSky = false;
+    camera->clearColor = Color(0.f, 0.f, 0.f);
+    GameObject* cloud = engine.createObject("Flares");
+    cloud->transform().setPosition(Vec3(420.f, 60.f, 420.f));
+    auto* ps = cloud->addComponent<ParticleSystem>(600);
+    ps->shapeRadius = 45.f;
+    ps->burstCount = 600;
+    ps->rateOverTime = 0.f;
+    ps->lifetime = 1000.f;
+    ps->duration = 1000.f;
+    ps->startSpeed = 0.f;
+    ps->startSize = 2.f;
+    ps->endAlpha = 1.f;
+    ps->startColor = Color(1.f, 1.f, 1.f, 1.f);
+    struct Box {
+        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+        float width() const { return static_cast<float>(x1 - x0 + 1); }
+        float height() const { return static_cast<float>(y1 - y0 + 1); }
+    };
+    auto outline = [&] {
+        for (int i = 0; i < 3; ++i) engine.runFrame(1.f / 60.f);
+        desktop.finishFrames();
+        const auto px = quellix::testing::capture(desktop, kW, kH);
+        Box b;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4] > 60) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+        return b;
+    };
+    const Box plain = outline();
+    ASSERT_GT(plain.height(), 20.f) << "the cloud is not on screen";
+    EXPECT_GT(plain.width() / plain.height(), 1.2f) << "plainly drawn it stretches (" << plain.width() << " x " << plain.height() << ")";
+    ps->keepRound = true;
+    const Box round = outline();
+    EXPECT_NEAR(round.width() / round.height(), 1.f, 0.1f) << round.width() << " x " << round.height();
+    const Vec3 centre = camera->worldToScreenPoint(cloud->transform().position(), Vec2(kW, kH));
+    EXPECT_NEAR(0.5f * static_cast<float>(round.x0 + round.x1), centre.x, 4.f);
+    EXPECT_NEAR(0.5f * static_cast<float>(round.y0 + round.y1), centre.y, 4.f);
+}
+
 TEST(RenderThreadTest, DrawsTheSameFramesAsTheGameThread) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
