@@ -85,7 +85,7 @@ CollectorServer::CollectorServer(Store& store, ServerOptions options, LogFn log)
     s.set_read_timeout(options_.timeoutSeconds, 0);
     s.set_write_timeout(options_.timeoutSeconds, 0);
     s.set_keep_alive_max_count(1000);
-    s.set_keep_alive_timeout(options_.timeoutSeconds);
+    s.set_keep_alive_timeout(options_.keepAliveSeconds > 0 ? options_.keepAliveSeconds : 1);
     auto post = [this](const httplib::Request& req, httplib::Response& res) {
         Reply r;
         const std::string type = req.get_header_value("Content-Type");

@@ -36,6 +36,10 @@ struct ServerOptions {
     // Connections the system holds for us before they are accepted.
     int backlog = 1024;
     int timeoutSeconds = 5;
+    // How long an idle kept-alive connection may hold its worker. The game sends a few
+    // posts in a burst and then nothing for minutes, so a long wait here only keeps the
+    // next players waiting for a worker.
+    int keepAliveSeconds = 1;
     Limits limits;
 };
 

@@ -38,6 +38,7 @@ void usage(std::FILE* to) {
                  "  --threads N          worker threads (default 8)\n"
                  "  --queue N            connections waiting for a worker before accepting pauses (default 64)\n"
                  "  --backlog N          connections the system holds until they are accepted (default 1024)\n"
+                 "  --keep-alive S       seconds an idle connection may keep its worker (default 1)\n"
                  "  --version            print the version and exit\n");
 }
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         else if (a == "--threads") options.threads = static_cast<int>(num("a count", 1, 256));
         else if (a == "--queue") options.queuedConnections = static_cast<int>(num("a count", 1, 65536));
         else if (a == "--backlog") options.backlog = static_cast<int>(num("a count", 1, 65535));
+        else if (a == "--keep-alive") options.keepAliveSeconds = static_cast<int>(num("seconds", 1, 60));
         else {
             std::fprintf(stderr, "quellix-collector: unknown option \"%s\"\n", a.c_str());
             usage(stderr);
