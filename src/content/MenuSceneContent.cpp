@@ -439,7 +439,7 @@ void buildLevelInfo(Engine& e) {
     GameObject* info = UiKit::panel(e, "LevelInfo_panel", root, Vec3(25.f, 0.f, 44.f), Vec2(900.f, 1250.f), 0.02f);
     info->transform().setLocalRotation(EulerDegrees(0.f, 18.f, 0.f));
     // Dark enough that the clusters behind it do not show through its cards.
-    info->getComponent<UIPanel>()->setColor(Color::FromBytes(0x08, 0x0c, 0x20, 235));
+    info->getComponent<UIPanel>()->setColor(Color::FromBytes(0x08, 0x0c, 0x20, 250));
     GameObject* title = UiKit::text(e, "txtLevel", info, Vec2(0.f, 545.f), "LEVEL: 1", 96.f, true, kCyan, Vec2(820.f, 120.f));
     li->Stars = UiKit::starRow(e, info, Vec2(0.f, 452.f), 80.f, 60.f, kGold);
     struct Card {
