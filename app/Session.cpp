@@ -131,6 +131,7 @@ bool Session::start() {
     ads_ = std::make_unique<platform::LocalAdvertisingService>(
         e, platform::LocalAdvertisingService::Settings::fromConfig(*config_, e.log()));
     ads_->setCreatives(AdsContent::creatives(e));
+    ads_->setHeadsetAim(AdsContent::headsetAim());
     services_ = std::make_unique<platform::Services>();
     services_->ads = ads_.get();
     services_->adNetwork = ads_.get();

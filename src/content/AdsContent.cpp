@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "effects/ViewFollow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -205,6 +207,14 @@ void AdsContent::addClient(Engine& e) {
 void AdsContent::addStatistics(Engine& e, bool levelScene) {
     e.createObject("Analitika")->addComponent<csAnalitika>();
     if (levelScene) e.createObject("SessionRecord")->addComponent<csSession_Record>();
+}
+
+HouseAdPanel::Aim AdsContent::headsetAim() {
+    auto follow = std::make_shared<ViewFollow>();
+    return [follow](const Vec3& view, float dt, bool start) {
+        if (start) follow->reset(view);
+        return follow->step(view, dt);
+    };
 }
 
 std::vector<HouseAdCreative> AdsContent::creatives(Engine& e) {

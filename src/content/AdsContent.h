@@ -23,6 +23,9 @@ public:
     // Registers the art ("ads/next_cluster", "ads/star_chest", "ads/meteor_belt", each
     // painted when first drawn) and returns the creatives that use it.
     static std::vector<platform::HouseAdCreative> creatives(platform::Engine& e);
+    // Where the house-ad panel stands in a headset: ahead of the view, following it softly
+    // as the subtitles do (still for small motions of the head, easing back after a turn).
+    static platform::HouseAdPanel::Aim headsetAim();
 };
 
 }  // namespace quellix

@@ -4,6 +4,8 @@
 // with the panel up is kept there as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,7 +107,8 @@ TEST(HeadsetAdPanel, StandsBeforeBothEyesAndTheBackButtonLeavesIt) {
 }
 
 // The level's own ad client in the headset: "Watch an ad" asked for in a running level
-// puts the panel two metres before the head, over the paused level.
+// puts the panel two metres before the head, over the paused level, and it stays in the
+// world there, following the head softly.
 TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -121,6 +124,7 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
                 s.loadSeconds = 0.f;
                 ads = std::make_unique<LocalAdvertisingService>(e, s);
                 ads->setCreatives(quellix::AdsContent::creatives(e));
+                ads->setHeadsetAim(quellix::AdsContent::headsetAim());
                 services.ads = ads.get();
                 services.adNetwork = ads.get();
                 e.setServices(&services);
@@ -147,6 +151,24 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
         if (const char* shots = std::getenv("QUELLIX_SHOT_DIR")) {
             EXPECT_TRUE(headset.screenshot(std::string(shots) + "/ad-panel-headset-level.png"));
         }
+
+        // The panel stands in the world: a small turn of the head leaves it where it is, a
+        // large one draws it along no further than 30 degrees behind, and it then eases
+        // back to straight ahead.
+        auto offAxis = [&] {
+            const Vec3 to = glm::normalize(sheet->transform().position() - cam->transform().position());
+            return glm::degrees(std::acos(std::min(1.f, glm::dot(to, cam->transform().forward()))));
+        };
+        TestRuntime::get().command("head 0 0 0 5 0 0");
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(headset.pump());
+        EXPECT_NEAR(offAxis(), 5.f, 1.f) << "still for a small motion";
+        TestRuntime::get().command("head 0 0 0 90 0 0");
+        ASSERT_TRUE(headset.pump());
+        EXPECT_LE(offAxis(), 30.5f) << "never further behind than 30 degrees";
+        EXPECT_GT(offAxis(), 10.f);
+        for (int i = 0; i < 150; ++i) ASSERT_TRUE(headset.pump());
+        EXPECT_LT(offAxis(), 2.f) << "back straight ahead after the turn";
+        EXPECT_TRUE(ads->showing());
         services.headsetDisplay = nullptr;
         headset.close();
     }

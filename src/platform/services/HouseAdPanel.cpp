@@ -82,6 +82,7 @@ void HouseAdPanel::open(const HouseAdCreative& ad, const std::string& badge) {
     if (!sheet_) return;
     open_ = true;
     closeRequested_ = false;
+    aimStarted_ = false;
     title_->setText(ad.title);
     line_->setText(ad.line);
     badge_->setText(badge);
@@ -142,10 +143,20 @@ void HouseAdPanel::place() {
     const Transform& eye = cam->transform();
     float scale = 0.f;
     const Services* services = engine().services();
+    Transform& t = sheet_->transform();
     if (services && services->headsetDisplay && services->headsetDisplay->stereo()) {
         // In a headset the view is the eyes' own, not the window's: the panel is as wide
         // as kHeadsetDegrees of view, which both eyes see whole, with the scene around it.
         scale = 2.f * kDistance * std::tan(kHeadsetDegrees * 0.5f * 3.14159265f / 180.f) / kWidth;
+        if (headsetAim) {
+            // A panel fixed to the head moves with every small motion of it, which is
+            // uncomfortable to read; it stands in the world where the aim puts it.
+            const Vec3 dir = headsetAim(eye.forward(), engine().time().realDeltaTime(), !aimStarted_);
+            aimStarted_ = true;
+            t.setPositionAndRotation(eye.position() + dir * kDistance, LookRotation(dir, kUp));
+            t.setLocalScale(scale);
+            return;
+        }
     } else {
         const Vec2 vp = engine().input().desktop.viewportSize;
         const float aspect = vp.y > 0.f ? vp.x / vp.y : 16.f / 9.f;
@@ -154,7 +165,6 @@ void HouseAdPanel::place() {
         const float viewW = viewH * aspect;
         scale = 0.94f * std::min(viewH / kHeight, viewW / kWidth);
     }
-    Transform& t = sheet_->transform();
     t.setPositionAndRotation(eye.position() + eye.forward() * kDistance, eye.rotation());
     t.setLocalScale(scale);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The full-view panel of the house ads: a glass sheet in front of the main camera (over
-// the whole picture on a desktop, about two metres away in a headset) with the ad's art,
+// the whole picture on a desktop; in a headset 50 degrees wide, two metres away, where
+// `headsetAim` puts it) with the ad's art,
 // its title and line, a countdown bar and a close button. It runs while the engine is
 // suspended, so it is what the player sees and can act on while the game waits beneath.
 //
@@ -14,6 +15,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace quellix::platform {
 
@@ -35,6 +37,11 @@ public:
     static constexpr float kHeadsetDegrees = 50.f;            // its width in a headset
 
     std::function<void(float realDt)> tick;
+    // In a headset: where the panel stands, given the view's direction and the frame's
+    // real time; `start` is true on the first frame of each ad. Without it the panel
+    // stays straight ahead of the view.
+    using Aim = std::function<Vec3(const Vec3& view, float realDt, bool start)>;
+    Aim headsetAim;
 
     void open(const HouseAdCreative& ad, const std::string& badge);
     void close();
@@ -65,6 +72,7 @@ private:
     bool open_ = false;
     bool closable_ = false;
     bool closeRequested_ = false;
+    bool aimStarted_ = false;
 };
 
 }  // namespace quellix::platform

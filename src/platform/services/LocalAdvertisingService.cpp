@@ -140,6 +140,12 @@ void LocalAdvertisingService::ensurePanel() {
     root_ = root;
     panel_ = root->addComponent<HouseAdPanel>();
     panel_->tick = [this](float dt) { update(dt); };
+    panel_->headsetAim = headsetAim_;
+}
+
+void LocalAdvertisingService::setHeadsetAim(HouseAdPanel::Aim aim) {
+    headsetAim_ = std::move(aim);
+    if (HouseAdPanel* p = panel_.get()) p->headsetAim = headsetAim_;
 }
 
 void LocalAdvertisingService::initialize(const std::string& gameId, bool testMode) {

@@ -57,6 +57,8 @@ public:
 
     // What the panel shows, in turn.
     void setCreatives(std::vector<HouseAdCreative> creatives) { creatives_ = std::move(creatives); }
+    // Where the panel stands in a headset (HouseAdPanel::headsetAim).
+    void setHeadsetAim(HouseAdPanel::Aim aim);
 
     // --- game id and placements ---------------------------------------------------------
     void setListener(AdvertisingListener* listener) override { listener_ = listener; }
@@ -120,6 +122,7 @@ private:
     std::vector<std::weak_ptr<HouseRewarded>> rewardeds_;
     std::deque<std::function<void()>> due_;
     std::vector<HouseAdCreative> creatives_;
+    HouseAdPanel::Aim headsetAim_;
     std::size_t nextCreative_ = 0;
     Current current_;
     int shown_ = 0;
