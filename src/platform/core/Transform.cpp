@@ -18,13 +18,21 @@ const Mat4& Transform::localToWorld() const {
 }
 
 Vec3 Transform::position() const {
-    if (const Transform* p = parent()) return p->transformPoint(localPosition_);
-    return localPosition_;
+    const Transform* p = parent();
+    if (!p) return localPosition_;
+    if (positionAt_ != 0 && !changedSince(positionAt_)) return position_;
+    position_ = p->transformPoint(localPosition_);
+    positionAt_ = clock_;
+    return position_;
 }
 
 Quat Transform::rotation() const {
-    if (const Transform* p = parent()) return p->rotation() * localRotation_;
-    return localRotation_;
+    const Transform* p = parent();
+    if (!p) return localRotation_;
+    if (rotationAt_ != 0 && !changedSince(rotationAt_)) return rotation_;
+    rotation_ = p->rotation() * localRotation_;
+    rotationAt_ = clock_;
+    return rotation_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -81,6 +81,11 @@ private:
     std::uint64_t stamp_ = ++clock_;
     mutable std::uint64_t worldAt_ = 0;  // clock when world_ was made; 0 = never
     mutable Mat4 world_{1.f};
+    // World position and rotation under a parent, kept like world_: scripts and the
+    // physics ask for them many times a frame, mostly of transforms that did not move.
+    mutable std::uint64_t positionAt_ = 0, rotationAt_ = 0;
+    mutable Vec3 position_{0.f};
+    mutable Quat rotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};

@@ -57,8 +57,14 @@ void ParticleSystem::emit(int n) {
     if (!gameObject().activeInHierarchy()) return;
     const Transform& t = transform();
     const Vec3 origin = t.position();
-    const Quat rotation = t.rotation();
+    const Quat rotation = emitterRotation();
     for (int i = 0; i < n; ++i) spawn(origin, rotation);
+}
+
+// Only a cone points anywhere: a sphere sends its particles every way alike, so its
+// emitter's world rotation (a walk up the parent chain) is not needed.
+Quat ParticleSystem::emitterRotation() const {
+    return shape == ParticleShape::Cone ? transform().rotation() : kIdentity;
 }
 
 void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
@@ -122,9 +128,8 @@ void ParticleSystem::LateUpdate() {
         if (!emitting_ && count_ == 0) playing_ = false;
         return;
     }
-    const Transform& t = transform();
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
+    const Vec3 pos = transform().position();
+    const Quat rot = emitterRotation();
     if (burst) emit(burstCount);
     if (rateOverDistance > 0.f) {
         if (havePrevious_) distanceCarry_ += glm::length(pos - previousPosition_) * rateOverDistance;

@@ -99,6 +99,7 @@ protected:
 
 private:
     float random01();
+    Quat emitterRotation() const;
     void spawn(const Vec3& origin, const Quat& rotation);
     void simulate(float dt);
 
