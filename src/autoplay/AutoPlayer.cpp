@@ -110,7 +110,8 @@ std::vector<int> afterMatch(const std::vector<int>& ids, int index) {
 int clearCostOfRuns(const std::vector<int>& runs) {
     const int k = static_cast<int>(runs.size());
     if (k == 0) return 0;
-    std::vector<int> g(static_cast<std::size_t>(k * k), kUnclearable);
+    static std::vector<int> g;  // the table, kept between calls (a decision makes many)
+    g.assign(static_cast<std::size_t>(k * k), kUnclearable);
     auto at = [&](int i, int j) -> int& { return g[static_cast<std::size_t>(i * k + j)]; };
     for (int len = 1; len <= k; ++len) {
         for (int i = 0; i + len - 1 < k; ++i) {
