@@ -366,14 +366,19 @@ TEST_F(EngineTest, TransformWorldAndLocal) {
     EXPECT_NEAR(std::abs(glm::dot(q, deep->transform().rotation())), 1.f, 1e-5f);
     EXPECT_NEAR(glm::length(sc - deep->transform().lossyScale()), 0.f, 1e-5f);
 
-    // The model matrix, kept between reads, follows every change up the chain: its own,
-    // a parent's, and a move to another parent.
+    // The model matrix and the world position and rotation, kept between reads, follow
+    // every change up the chain: its own, a parent's, and a move to another parent.
     auto matches = [&](const char* when) {
         const Mat4& m = deep->transform().localToWorld();
         for (const Vec3 local : {Vec3(0.f), Vec3(1, 0, 0), Vec3(0, 2, -1)}) {
             const Vec3 viaMatrix = Vec3(m * Vec4(local, 1.f));
             EXPECT_NEAR(glm::length(viaMatrix - deep->transform().transformPoint(local)), 0.f, 1e-4f) << when;
         }
+        Vec3 fresh, freshScale;
+        Quat freshRotation;
+        deep->transform().worldPose(fresh, freshRotation, freshScale);
+        EXPECT_NEAR(glm::length(deep->transform().position() - fresh), 0.f, 1e-4f) << when;
+        EXPECT_NEAR(std::abs(glm::dot(deep->transform().rotation(), freshRotation)), 1.f, 1e-5f) << when;
     };
     matches("first read");
     matches("kept");
