@@ -71,7 +71,8 @@ GameObject* SettingsContent::build(Engine& e, GameObject* camObj, float distance
         UiKit::button(e, "settings_inc_" + std::to_string(i), row, Vec2(470.f, 0.f), Vec2(84.f, 70.f), ">", kCyan);
         screen->rows.push_back(parts);
     }
-    GameObject* notes = UiKit::text(e, "txtNotes", panel, Vec2(0.f, -215.f), "", 30.f, false, kDim, Vec2(1060.f, 200.f));
+    GameObject* notes = UiKit::text(e, "txtNotes", panel, Vec2(0.f, csSettingsScreen::kNotesY), "", 30.f, false, kDim,
+                                    Vec2(1060.f, 200.f));
     notes->getComponent<UIText>()->wrap = true;
     screen->notes = notes->getComponent<UIText>();
     UiKit::button(e, "btn_SettingsBack", panel, Vec2(0.f, -350.f), Vec2(360.f, 90.f), "Back", kGreen);

@@ -74,9 +74,12 @@ std::vector<csSettingsScreen::Setting> csSettingsScreen::controlRows() {
     if (inHeadset() || turnableView())
         rows.push_back({"Recenter view", [this] { return std::string(recentered_ ? "Done" : "Press"); },
                         [this](int) { recenter(); }});
-    rows.push_back({"Gamepad pointer speed", [&s] { return percent(s.pointerSpeed); },
-                    [&s](int step) { s.pointerSpeed = std::clamp(s.pointerSpeed + 25 * step, 25, 300); }});
-    rows.push_back({"Held button repeats", [&s] { return onOff(s.repeatHeld); }, toggle(s.repeatHeld)});
+    // The gamepad's rows are the desktop's: in the headset the controller points.
+    if (!inHeadset()) {
+        rows.push_back({"Gamepad pointer speed", [&s] { return percent(s.pointerSpeed); },
+                        [&s](int step) { s.pointerSpeed = std::clamp(s.pointerSpeed + 25 * step, 25, 300); }});
+        rows.push_back({"Held button repeats", [&s] { return onOff(s.repeatHeld); }, toggle(s.repeatHeld)});
+    }
     return rows;
 }
 
@@ -264,7 +267,13 @@ void csSettingsScreen::refresh() {
         title += ')';
         pageTitle->setText(title);
     }
-    if (notes) notes->setText(p.notes);
+    if (notes) {
+        notes->setText(p.notes);
+        // Under the last row: a full page leaves one line's room above the Back button.
+        platform::Transform& t = notes->transform();
+        const bool full = p.settings.size() >= static_cast<std::size_t>(kRows);
+        t.setLocalPosition(platform::Vec3(t.localPosition().x, full ? kNotesFullY : kNotesY, t.localPosition().z));
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool used = i < p.settings.size();
         if (rows[i].row) rows[i].row->setActive(used);

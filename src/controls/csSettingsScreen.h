@@ -30,6 +30,8 @@ class mobile_fps_camera;
 class csSettingsScreen : public platform::Component {
 public:
     static constexpr int kRows = 5;
+    // Where the notes stand on the panel: under four rows, or (one line) under five.
+    static constexpr float kNotesY = -215.f, kNotesFullY = -288.f;
 
     // Scene wiring (content builds these).
     platform::Handle<platform::GameObject> window;  // shown while open
