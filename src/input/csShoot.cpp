@@ -10,6 +10,7 @@
 #include "model/LevelShared.h"
 #include "model/_Color.h"
 #include "model/events.h"
+#include "platform/core/PadRepeat.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
@@ -121,7 +122,16 @@ void csShoot::shotInput() {
     const auto& d = engine().input().desktop;
     // A press that became a swipe is a gesture, not a shot.
     const bool released = d.buttonReleased[kLeft] && !(useGestures && swipeMade());
-    if (!(released || d.virtualPressed("Shoot")) || shoot) return;
+    // With held buttons repeating, a held Shoot fires again at the gun's own pace, after
+    // the delay any held button waits before it repeats.
+    const float dt = engine().time().deltaTime();
+    const bool held = d.virtualHeld("Shoot");
+    heldFor_ = held ? heldFor_ + dt : 0.f;
+    sinceFire_ += dt;
+    const bool again = held && engine().input().pad.repeat && heldFor_ >= static_cast<float>(platform::PadRepeat::kDelay) &&
+                       sinceFire_ >= kHeldFireInterval;
+    if (!(released || d.virtualPressed("Shoot") || again) || shoot) return;
+    sinceFire_ = 0.f;
 
     platform::RaycastHit hit;
     bool hitSomething = false;

@@ -13,7 +13,8 @@
 // shot at a power-up pickup activates it. While a shot is in progress (0.3 s) no other
 // shot is taken; switches and mixes are never blocked.
 //
-// Inputs: left button released (unless the press was a swipe), "Shoot" pressed; "Switch"
+// Inputs: left button released (unless the press was a swipe), "Shoot" pressed (held, and
+// with Input::pad.repeat on, again every kHeldFireInterval after the repeat delay); "Switch"
 // pressed, the right button, the wheel, a click on the shoot button (dColorChange), a
 // swipe up; "Mix" pressed, Space, a swipe down; swipes left and right turn the camera rig
 // (mobile_fps_camera on the same object); "Pull" held pulls the chain (dHoldButton).
@@ -59,6 +60,9 @@ public:
 
     int Color_id = 0;
     bool shoot = false;  // a shot at a sphere is in progress
+    // A held Shoot, with held buttons repeating, fires at this steady pace: one shot's
+    // time (0.2 s to the hit, 0.1 s after).
+    static constexpr float kHeldFireInterval = 0.3f;
     platform::Quat look{1.f, 0.f, 0.f, 0.f};
     Color mixColor{0.f, 0.f, 0.f, 1.f};
 
@@ -101,6 +105,8 @@ private:
     platform::Routine crtSwitch();
 
     bool advanceOnShot_ = true;
+    float heldFor_ = 0.f;     // how long Shoot has been held
+    float sinceFire_ = 1e9f;  // since the last shot taken
     static inline Color colorUnderCharge_{1.f, 1.f, 0.f, 1.f};
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <string>
+#include <vector>
 
 #include "input/csClick.h"
 #include "input/csShoot.h"
@@ -20,9 +21,11 @@
 #include "model/_Color.h"
 #include "model/events.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PadRepeat.h"
 #include "platform/core/ScriptedInput.h"
 #include "platform/desktop/SdlWindow.h"
 #include "platform/desktop/WindowOptions.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
 #include "support/ChainScene.h"
@@ -128,6 +131,44 @@ TEST(GunTest, MixMakesTheSecondaryAndASecondaryDoesNotMix) {
     EXPECT_EQ(r.probe.mixes, 1);
     EXPECT_EQ(csShoot::Shoot_Color, _Color::Zelena);
     EXPECT_EQ(csShoot::Next_Color, _Color::Crvena);
+}
+
+TEST(GunTest, AHeldFireShootsOnceOrAtTheGunsSteadyPaceWhenHeldButtonsRepeat) {
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeating" : "not repeating");
+        GunRange r;
+        r.engine.input().pad.repeat = repeat;
+        r.ball()->addComponent<SphereCollider>(2.f);
+        r.input.moveMouse(Vec2(640.f, 360.f));  // on the ball, straight ahead
+        r.run(0.1f);
+        std::vector<float> at;
+        int seen = 0;
+        r.input.holdPad(PadButton::A, true);
+        for (float t = 0.f; t < 1.5f; t += kFrame) {
+            r.engine.runFrame(kFrame);
+            if (r.probe.shots != seen) {
+                seen = r.probe.shots;
+                at.push_back(t);
+            }
+        }
+        r.input.holdPad(PadButton::A, false);
+        r.run(0.5f);
+        EXPECT_EQ(r.probe.shots, static_cast<int>(at.size())) << "no shot after letting go";
+        if (!repeat) {
+            EXPECT_EQ(at.size(), 1u);
+            continue;
+        }
+        // The press, then after the delay a shot each time the last one is done (0.3 s and
+        // the frames its two waits end in): at a steady pace, not in bursts.
+        ASSERT_EQ(at.size(), 5u);
+        EXPECT_NEAR(at[1] - at[0], PadRepeat::kDelay, 2.f * kFrame);
+        for (std::size_t i = 2; i < at.size(); ++i) {
+            const float gap = at[i] - at[i - 1];
+            EXPECT_GE(gap, csShoot::kHeldFireInterval - 0.5f * kFrame);
+            EXPECT_LE(gap, csShoot::kHeldFireInterval + 3.f * kFrame);
+            EXPECT_NEAR(gap, at[2] - at[1], 1.5f * kFrame) << "steady";
+        }
+    }
 }
 
 TEST(GunTest, ABallOnTheUiLayerIsNotShotAt) {

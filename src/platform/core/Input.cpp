@@ -91,12 +91,14 @@ void DesktopState::updateVirtuals(std::array<bool, kVirtualCount>& lastHeld) {
 
 void Input::finishPoll(double time) {
     DesktopState& d = desktop;
-    // Every button repeats but the back buttons: a held Start must not pause and resume
-    // over and over.
+    // Every button repeats but the back buttons (a held Start must not pause and resume
+    // over and over) and the fire buttons, which also confirm: a held A must not press
+    // one menu button after another. A held fire repeats in the gun, at its own pace.
     static const std::array<bool, DesktopState::kPadCount> kRepeats = [] {
         std::array<bool, DesktopState::kPadCount> r{};
         r.fill(true);
-        r[static_cast<std::size_t>(PadButton::Start)] = r[static_cast<std::size_t>(PadButton::Back)] = false;
+        for (PadButton b : {PadButton::Start, PadButton::Back, PadButton::A, PadButton::RightTrigger})
+            r[static_cast<std::size_t>(b)] = false;
         return r;
     }();
     repeat_.apply(d.padHeld.data(), d.padPressed.data(), kRepeats.data(), DesktopState::kPadCount, time, pad.repeat);

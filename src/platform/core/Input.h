@@ -106,7 +106,8 @@ struct DesktopState {
 // them each frame, so a change applies at once.
 struct PadOptions {
     float pointerSpeed = 1.f;  // the stick's pointer speed, times the usual
-    bool repeat = false;       // a held button presses again at a steady rate
+    bool repeat = false;       // a held button presses again at a steady rate (PadRepeat;
+                               // not Start, Back or the fire buttons, which the gun repeats)
 };
 
 struct Input {

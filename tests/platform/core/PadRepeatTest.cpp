@@ -1,6 +1,7 @@
 // Held gamepad buttons: one press however long they are held while repeating is off; on,
 // a steady repeat after a short delay, for the buttons the game binds and the directional
-// pad's arrow keys alike, but never for the back buttons.
+// pad's arrow keys alike, but never for the back buttons or the fire buttons (which also
+// confirm; the gun repeats a held fire itself).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,10 +58,12 @@ TEST_F(Held, AHeldButtonPressesOnceOffAndRepeatsSteadilyOn) {
     auto keyPressed = [this](int key) { return [this, key] { return in().desktop.keyPressed(key); }; };
     // Repeats at 0.4, 0.55, 0.7, 0.85, 1.0 and 1.15 s after the press.
     const Case cases[] = {
-        {"fire (A), off", PadButton::A, false, 1},
-        {"fire (A), on", PadButton::A, true, 7},
+        {"switch (right shoulder), off", PadButton::RightShoulder, false, 1},
         {"switch (right shoulder), on", PadButton::RightShoulder, true, 7},
-        {"right trigger, on", PadButton::RightTrigger, true, 7},
+        {"mix (Y), on", PadButton::Y, true, 7},
+        // Fire also confirms: it repeats in the gun, never as presses.
+        {"fire (A), on", PadButton::A, true, 1},
+        {"right trigger, on", PadButton::RightTrigger, true, 1},
         {"directional pad down, off", PadButton::DpadDown, false, 1},
         {"directional pad down, on", PadButton::DpadDown, true, 7},
         {"start (pause and back), on", PadButton::Start, true, 1},
@@ -72,6 +75,7 @@ TEST_F(Held, AHeldButtonPressesOnceOffAndRepeatsSteadilyOn) {
         if (c.button == PadButton::DpadDown) at = hold(c.button, 1.2, keyPressed(DesktopState::kKeyDown));
         else if (c.button == PadButton::Start) at = hold(c.button, 1.2, virtualPressed("Pause"));
         else if (c.button == PadButton::RightShoulder) at = hold(c.button, 1.2, virtualPressed("Switch"));
+        else if (c.button == PadButton::Y) at = hold(c.button, 1.2, virtualPressed("Mix"));
         else at = hold(c.button, 1.2, virtualPressed("Fire1"));
         ASSERT_EQ(static_cast<int>(at.size()), c.presses);
         EXPECT_EQ(late, 0) << "a press after letting go";
@@ -105,16 +109,16 @@ TEST_F(Held, TheDirectionalPadHoldsTheArrowKeysOnlyWhileItIsHeld) {
 }
 
 TEST_F(Held, RepeatingTurnedOnDuringAHoldWaitsTheDelayInsteadOfFiringAtOnce) {
-    input.holdPad(PadButton::A, true);
+    input.holdPad(PadButton::X, true);
     int presses = 0;
     for (int i = 0; i < 72; ++i) {  // a second held with repeating off
         engine.runFrame(kDt);
-        presses += in().desktop.virtualPressed("Shoot") ? 1 : 0;
+        presses += in().desktop.virtualPressed("Switch") ? 1 : 0;
     }
     EXPECT_EQ(presses, 1);
     engine.input().pad.repeat = true;
     int frames = 0;
-    while (!in().desktop.virtualPressed("Shoot") && frames < 200) {
+    while (!in().desktop.virtualPressed("Switch") && frames < 200) {
         engine.runFrame(kDt);
         ++frames;
     }
