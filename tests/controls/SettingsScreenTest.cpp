@@ -138,6 +138,9 @@ TEST(SettingsScreenTest, TheRecenterRowIsThereWhereAViewCanBeRecenteredAndRecent
         const int row = rowNamed(controls, "Recenter view");
         EXPECT_EQ(row >= 0, c.row);
         EXPECT_LE(controls.settings.size(), static_cast<std::size_t>(csSettingsScreen::kRows));
+        // The gamepad's rows are the desktop's; the headset's controller points.
+        EXPECT_EQ(rowNamed(controls, "Gamepad pointer speed") >= 0, !c.headset);
+        EXPECT_EQ(rowNamed(controls, "Held button repeats") >= 0, !c.headset);
         if (row >= 0) {
             // Down to the row with the directional pad, then Right.
             for (int i = 0; i < row; ++i) {
