@@ -93,6 +93,7 @@ void ChainEffectContent::registerAll(Engine& engine) {
         auto* embers = EffectParts::burst(root, 40, 8.f, 0.5f, 1.4f, Color(1.f, 0.55f, 0.2f, 1.f));
         embers->gravity = 2.f;
         EffectParts::flashRing(e, root, 14.f, 0.5f, Color(1.f, 1.f, 1.f, 0.9f));
+        EffectParts::fireball(e, root, Color(1.f, 0.8f, 0.55f, 1.f), 12.f);
         auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
         boom->volume = 0.9f;
         root->addComponent<csTimeDestroy>(2.f);
@@ -106,6 +107,7 @@ void ChainEffectContent::registerAll(Engine& engine) {
         debris->texture = "circle";
         debris->drag = 1.f;
         EffectParts::burst(root, 20, 4.f, 1.1f, 0.7f, Color(1.f, 0.7f, 0.35f, 0.8f));
+        EffectParts::fireball(e, root, Color(1.f, 0.55f, 0.25f, 0.9f), 5.f);
         auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
         boom->volume = 0.7f;
         root->addComponent<csTimeDestroy>(2.f);

@@ -9,6 +9,7 @@ namespace quellix::platform {
 class Engine;
 class GameObject;
 class ParticleSystem;
+class RenderWorld;
 }  // namespace quellix::platform
 
 namespace quellix {
@@ -22,6 +23,13 @@ public:
     static platform::GameObject* flashRing(platform::Engine& e, platform::GameObject* parent, float toScale,
                                            float seconds, const platform::Color& c, float fromScale = 0.3f,
                                            const std::string& name = "ring");
+    // A fireball: an additive billboard child that plays the blast's pictures ("fx/blast_0"
+    // on, one run through them in half a second) tinted `c`, growing to `size` and gone by
+    // then. Made once per engine; the pictures are registered on first use.
+    static platform::GameObject* fireball(platform::Engine& e, platform::GameObject* parent, const platform::Color& c,
+                                          float size);
+    static constexpr int kBlastFrames = 15;
+    static void registerBlastFrames(platform::RenderWorld& world);
 };
 
 }  // namespace quellix

@@ -16,6 +16,7 @@
 #include "controls/csControler.h"
 #include "effects/csFogLayer.h"
 #include "effects/csAssistNote.h"
+#include "effects/csAudioWave.h"
 #include "effects/csImageSeq.h"
 #include "effects/csLocalRotation.h"
 #include "effects/PlayClipAfter.h"
@@ -228,8 +229,8 @@ void buildRig(Engine& e, SceneParts& p) {
     // The haze of a level with a belt (switched on by the level when it has one): the track
     // and everything in play lie well inside `start`; the belt's far rocks fade out by `end`.
     cam->fog.color = cam->clearColor;
-    cam->fog.start = 170.f;
-    cam->fog.end = 470.f;
+    cam->fog.start = 200.f;
+    cam->fog.end = 640.f;
     p.camObj->addComponent<csFogLayer>()->EnableFog = false;
 }
 
@@ -627,8 +628,14 @@ void GameSceneContent::registerTemplates(Engine& engine) {
             ContentKit::meshChild(e, "eye_glow" + s, geo, "quad", halo, Vec3(side * 1.8f, 0.8f, 3.7f), Vec3(4.f))
                 ->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
         }
-        ContentKit::meshChild(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f), Vec3(0.f, -1.3f, 3.2f),
-                              kMouth);
+        GameObject* mouth = ContentKit::meshChild(e, "mouth", geo, "cube", Material::lit(Color(0.9f, 0.35f, 0.1f), 1.5f),
+                                                  Vec3(0.f, -1.3f, 3.2f), kMouth);
+        // The mouth burns with the loudness of what the Lord says (his lines hand their
+        // voice over as they play).
+        auto* glow = lord->addComponent<csAudioWave>(true);
+        glow->Mat = mouth->getComponent<MeshRenderer>();
+        glow->_emisionColor = Color(1.f, 0.42f, 0.12f, 1.f);
+        c->voice_glow = glow;
         ContentKit::meshChild(e, "engine", geo, "sphere", Material::additive(Color(0.9f, 0.25f, 0.7f, 0.7f)), Vec3(0.f, 0.f, -3.4f),
                               Vec3(3.f, 1.8f, 1.2f));
         auto* a = geo->addComponent<Animation>();

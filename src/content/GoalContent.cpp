@@ -511,6 +511,7 @@ GameObject* makeBigExplosion(Engine& e, const char* name, const Color& fire, con
     smoke->texture = "circle";
     smoke->endSizeFactor = 2.5f;
     EffectParts::flashRing(e, root, 3.f, 0.45f, flash, 0.2f, "flash");
+    EffectParts::fireball(e, root, fire, 7.f);
     auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);
     boom->volume = 0.8f;
     boom->pitch = pitch;

@@ -26,6 +26,7 @@ public:
 
     // How long the warp emits streaks, in seconds.
     static constexpr float kWarpSeconds = 2.3f;
+    static constexpr int kWarpFrames = 10;  // pictures of the warp's mouth (fx/warp_0..)
 
     // Paints the HUD icons above unless they are registered already.
     static void registerHudIcons(platform::RenderWorld& world);

@@ -24,6 +24,7 @@
 #include "effects/BeltSpawner.h"
 #include "effects/csAudioWave.h"
 #include "effects/csFogLayer.h"
+#include "effects/csLookAtShip.h"
 #include "menu/csLevel_Info.h"
 #include "menu/csLevel_ui.h"
 #include "menu/csMainMenu_2.h"
@@ -390,7 +391,14 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     ContentKit::meshChild(e, "orbit", body, "torus", Material::additive(Color(0.35f, 0.85f, 1.f, 0.5f)), Vec3(0.f),
                           Vec3(12.f, 12.f, 12.f))->transform().setLocalRotation(EulerDegrees(70.f, 0.f, 15.f));
 
-    GameObject* label = UiKit::panel(e, "label", c, Vec3(0.f, -7.6f, -3.f), Vec2(560.f, 200.f), 0.02f, false);
+    // The label turns to face the player's ship, so the clusters at the map's sides read
+    // straight on: it hangs, turned round, off a pivot at the cluster's centre that looks
+    // at the ship (a panel reads from behind its forward), and the ring round the cluster
+    // stays centred on it.
+    GameObject* pivot = e.createObject("label_pivot", c);
+    pivot->addComponent<csLookAtShip>();
+    GameObject* label = UiKit::panel(e, "label", pivot, Vec3(0.f, -7.6f, 3.f), Vec2(560.f, 200.f), 0.02f, false);
+    label->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
     GameObject* halo = image(e, "cluster_img", label, Vec2(0.f, 380.f), Vec2(640.f), csCluster::kOpenTint, "ring", 1.f);
     UiKit::text(e, "name", label, Vec2(0.f, 50.f), design.name, 56.f, true, kText, Vec2(560.f, 70.f));
     GameObject* info = UiKit::text(e, "Cluster_Info", label, Vec2(0.f, -20.f), "0/25", 50.f, true, kCyan, Vec2(300.f, 60.f));

@@ -11,12 +11,13 @@ namespace quellix {
 void csAudioWave::Awake() {
     audioSource = gameObject().getComponent<platform::AudioSource>();
     clipSampleData.assign(static_cast<std::size_t>(std::max(sampleDataLength, 0)), 0.f);
-    if (!audioSource) engine().log().write("csAudioWave.Awake: there was no audioSource set.");
+    if (!audioSource && !handedSource) engine().log().write("csAudioWave.Awake: there was no audioSource set.");
 }
 
 void csAudioWave::FixedUpdate() {
     currentUpdateTime += engine().time().deltaTime();
     platform::AudioSource* src = audioSource.get();
+    if (!src) clipLoudness = 0.f;
     if (src && !src->clip.empty() && currentUpdateTime >= updateStep) {
         currentUpdateTime = 0.f;
         const int read = src->getData(clipSampleData.data(), static_cast<int>(clipSampleData.size()));

@@ -19,6 +19,10 @@ namespace quellix {
 
 class csAudioWave : public platform::Component {
 public:
+    csAudioWave() = default;
+    // A speaker's glow whose source is handed over with each line (see handedSource).
+    explicit csAudioWave(bool sourceHandedOver) : handedSource(sourceHandedOver) {}
+
     platform::Handle<platform::AudioSource> audioSource;  // taken from this object when it wakes
     float updateStep = 0.1f;
     int sampleDataLength = 1024;
@@ -27,6 +31,10 @@ public:
     std::vector<float> clipSampleData;
     platform::Color _emisionColor{1.f, 1.f, 1.f, 1.f};
     platform::Handle<platform::MeshRenderer> Mat;  // the glowing material's mesh
+    // Set for a speaker whose lines play from objects of their own: the source is handed
+    // over with each line (so none on this object is no mistake). A source that is gone
+    // counts as silence, so the glow never stays lit after the voice.
+    bool handedSource = false;
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "level/csLord.h"
 
+#include "effects/csAudioWave.h"
 #include "effects/csAutoDestroy.h"
 #include "level/LevelManager.h"
 #include "platform/scene/Animation.h"
@@ -51,8 +52,10 @@ float csLord::playLine(std::string_view name) {
     } else {
         o->setActive(true);
     }
-    if (auto* src = o->getComponentInChildren<platform::AudioSource>())
-        if (const platform::SoundClip* c = engine().sounds().clip(src->clip)) return c->length();
+    auto* src = o->getComponentInChildren<platform::AudioSource>();
+    if (!src) return 0.f;
+    if (auto* glow = voice_glow.get()) glow->audioSource = src;
+    if (const platform::SoundClip* c = engine().sounds().clip(src->clip)) return c->length();
     return 0.f;
 }
 

@@ -14,12 +14,17 @@
 
 namespace quellix {
 
+class csAudioWave;
+
 using platform::GameObject;
 using platform::Handle;
 
 class csLord : public platform::Component {
 public:
     Handle<GameObject> Lord_geo;  // the body with the speech and flight clips
+    // Glows with the voice: each line plays from an object of its own, and the one being
+    // said is handed to it, so the glow follows the voice actually heard.
+    Handle<csAudioWave> voice_glow;
     Handle<GameObject> rout_target;
     bool HaveRoute = false;
     bool atPlace = false;

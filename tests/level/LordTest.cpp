@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "content/GoalContent.h"
+#include "effects/csAudioWave.h"
 #include "level/csLord.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/AudioSource.h"
+#include "platform/scene/MeshRenderer.h"
 #include "support/LevelScene.h"
 #include "support/TemplateCounter.h"
 #include "track/csSphere.h"
@@ -156,3 +158,37 @@ TEST(LordTest, WhenThePlayerWinsTheLordGoesHomeSpeaksAndVanishes) {
 }
 
 }  // namespace
+
+// The Lord's mouth glows with the line he is saying: lit while the voice is loud, dark
+// once it ends, and handed on to the next line when he speaks again.
+TEST(LordTest, TheMouthGlowsWithTheLineBeingSaid) {
+    LevelScene s(trackLevel(1));
+    csLord* lord = lordOf(s);
+    ASSERT_NE(lord, nullptr);
+    ASSERT_TRUE(lord->voice_glow);
+    auto* mouth = lord->Lord_geo->find("mouth")->getComponent<platform::MeshRenderer>();
+    auto glow = [&] {
+        const platform::Color c = mouth->material().emission();
+        return c.r + c.g + c.b;
+    };
+    ASSERT_TRUE(s.runUntil([&] { return lord->voice_glow->audioSource.get() != nullptr; }, 5.f));
+    platform::GameObject* hello = s.engine().findByName("audio_hello_homan");
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(lord->voice_glow->audioSource.get(), hello->getComponentInChildren<platform::AudioSource>());
+    platform::AudioSource* voice = hello->getComponentInChildren<platform::AudioSource>();
+    float brightest = 0.f;
+    while (voice->isPlaying() && s.engine().time().time() < 15.0) {
+        s.engine().runFrame(1.f / 72.f);
+        brightest = std::max(brightest, glow());
+    }
+    EXPECT_GT(brightest, 0.5f) << "lit while he speaks";
+    s.runUntil([] { return false; }, 0.3f);
+    EXPECT_EQ(glow(), 0.f) << "dark once the line is over";
+
+    // His next line plays from an object of its own: the glow follows it there.
+    lord->Win(0);
+    ASSERT_TRUE(s.runUntil([&] { return lord->voice_glow->audioSource.get() != voice; }, 10.f));
+    EXPECT_EQ(lord->voice_glow->audioSource->gameObject().name(), "audio_You_Think_You_Defeated_me");
+    s.runUntil([] { return false; }, 0.5f);
+    EXPECT_GT(glow(), 0.f);
+}

@@ -378,3 +378,26 @@ TEST_F(MenuScene, RestartDeletesEverythingAndStartsAfresh) {
 
 }  // namespace
 }  // namespace quellix::testing
+
+namespace quellix::testing {
+namespace {
+
+// The clusters' labels face the player's ship wherever the cluster sits on the map, and
+// read the right way round (a panel shows its face against its forward).
+TEST_F(MenuScene, ClusterLabelsFaceThePlayersShip) {
+    returningPlayer(1);
+    load();
+    frame();
+    const platform::Vec3 ship = find("Player")->transform().position();
+    for (const char* name : {"Cluster_1", "Cluster_4", "Cluster_5", "Cluster_8"}) {
+        SCOPED_TRACE(name);
+        const platform::GameObject* label = find(name)->find("label_pivot/label");
+        ASSERT_NE(label, nullptr);
+        const platform::Vec3 away = glm::normalize(label->transform().position() - ship);
+        EXPECT_GT(glm::dot(label->transform().forward(), away), 0.995f);
+        EXPECT_GT(label->transform().up().y, 0.95f) << "kept upright";
+    }
+}
+
+}  // namespace
+}  // namespace quellix::testing
