@@ -513,6 +513,7 @@ void wireLevelManager(Engine& e, SceneParts& p) {
 
     GameObject* lmObj = e.createObject("LevelManager");
     auto* lm = lmObj->addComponent<LevelManager>();
+    lm->usePowerUps = true;  // destroyed runs may leave pickups to shoot
     lm->cam = p.camObj;
     lm->_Player = p.player;
     lm->Portalgate = p.gate;

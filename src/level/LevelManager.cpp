@@ -74,6 +74,7 @@ void LevelManager::OnEnable() {
     whileEnabled(dStartLevel.connect<&LevelManager::actStartLevel>(this));
     whileEnabled(dAddScore.connect<&LevelManager::AddScore>(this));
     whileEnabled(dJewelry_Chance.connect<&LevelManager::Jewelry_Chance>(this));
+    whileEnabled(dRunDestroyed.connect<&LevelManager::RunDestroyed>(this));
     whileEnabled(events::dJewelry_hit.connect<&LevelManager::dJewelry_hit>(this));
     whileEnabled(dTakeDamage.connect<&LevelManager::TakeDamage>(this));
     whileEnabled(dPowerUp.connect<&LevelManager::PowerUp>(this));
@@ -711,6 +712,11 @@ void LevelManager::PowerUp_Chance(platform::Transform* origin) {
     GameObject* p = engine().instantiate("powerup", at, platform::LookRotation(at - transform().position()));
     static const char* const kTypes[] = {"atrackt", "explosion", "shock", "color", "slow", "freeze"};
     setPowerUpType(p, kTypes[engine().random().Range(0, 6)]);
+}
+
+void LevelManager::RunDestroyed(platform::Transform* last) {
+    if (!start_level || Tutorial || PauseScreen || level_complete || Win || Lose || Dead || movesLeft() <= 0) return;
+    PowerUp_Chance(last);
 }
 
 void LevelManager::Slow() {

@@ -100,6 +100,10 @@ public:
     void NextMision();
     void DestroyDefance();
     void PowerUp_Chance(platform::Transform* origin);
+    // A destroyed run may leave a pickup where it was (PowerUp_Chance), but only in play:
+    // not before the level starts, in the tutorial, while paused, with no moves left to
+    // shoot it, or once the level is won or lost.
+    void RunDestroyed(platform::Transform* last);
     static void Slow();
     static void Freeze();
     // Whether the level text could be read; false leaves the scene for the menu.

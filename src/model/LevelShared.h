@@ -35,6 +35,9 @@ public:
     static inline Event<int /*damage*/, bool /*shock*/> dTakeDamage;
     static inline Event<GameObject* /*sphere*/> dSphereDestroyed;
     static inline Event<platform::Transform* /*origin*/, int /*pct*/> dJewelry_Chance;
+    // A hit or a chain reaction destroyed a run of spheres on a track; its last sphere
+    // (still in the scene, about to explode).
+    static inline Event<platform::Transform* /*last*/> dRunDestroyed;
     static inline Event<> dPauseSphere;
     static inline Event<> dResume;
     static inline Event<float /*pause_time*/> dPauseTempSphere;

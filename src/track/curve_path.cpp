@@ -345,6 +345,7 @@ void curve_path::DestroyBalls(float delay) {
     SortIndexes();
 
     if (n >= 3 && last) LevelShared::dAddScore.raise(total, LevelShared::kBonusPoint, &last->transform());
+    if (last) LevelShared::dRunDestroyed.raise(&last->transform());
 
     if (Sphere_List.empty() && !isClear) {
         isClear = true;

@@ -7,15 +7,20 @@
 #include <fstream>
 #include <set>
 
+#include "content/GoalContent.h"
+#include "content/LevelLookContent.h"
 #include "content/LevelTypeContent.h"
 #include "content/TrackContent.h"
 #include "content/TrackShape.h"
+#include "effects/csImageSeq.h"
 #include "effects/csShock.h"
 #include "model/LevelRules.h"
 #include "platform/scene/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleSystem.h"
+#include "platform/scene/RenderWorld.h"
+#include "platform/scene/TextureData.h"
 #include "support/ChainScene.h"
 #include "track/curve_path.h"
 
@@ -216,4 +221,26 @@ TEST(ChainContent, TrackIdsTheChecksAllowAreTheRegisteredShapes) {
     EXPECT_EQ(LevelRules::kPathIds.lo, 1);
     for (int id : {LevelRules::kPathIds.lo - 1, LevelRules::kPathIds.hi + 1})
         EXPECT_EQ(LevelRules::pathTemplate(engine.templates(), id), "") << id;
+}
+
+// The warp's mouth and the explosions play picture sequences of their own: every picture
+// exists, and they change from one to the next (an animation, not one still).
+TEST(ChainContent, AnimatedEffectsPlayPicturesOfTheirOwn) {
+    ChainScene scene(1);
+    LevelLookContent::registerWarp(scene.engine);
+    GoalContent::registerAll(scene.engine);
+    for (const char* name : {"Worp_drive", "BigExplosion", "BombExplosion", "Meteor_explode"}) {
+        SCOPED_TRACE(name);
+        platform::GameObject* fx = scene.engine.instantiate(name, Vec3(0.f, 0.f, 30.f));
+        ASSERT_NE(fx, nullptr);
+        const auto* seq = fx->getComponentInChildren<csImageSeq>();
+        ASSERT_NE(seq, nullptr);
+        ASSERT_GE(seq->seq.size(), 10u);
+        const platform::TextureData* first = scene.engine.renderWorld().texture(seq->seq.front());
+        const platform::TextureData* middle = scene.engine.renderWorld().texture(seq->seq[seq->seq.size() / 2]);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(middle, nullptr);
+        EXPECT_NE(first->rgba, middle->rgba);
+        for (const std::string& pic : seq->seq) EXPECT_TRUE(scene.engine.renderWorld().hasTexture(pic)) << pic;
+    }
 }

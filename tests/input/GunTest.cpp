@@ -340,6 +340,49 @@ TEST(GunLevelTest, APickupShotByTheGunActivatesAndIsGone) {
     EXPECT_EQ(csShoot::Shoot_Color, _Color::Crna);  // armed: the gun shows black
 }
 
+// Destroyed runs offer pickups in play by the level's rule (a draw of 48 to 52 out of 0
+// to 99), one of them is shot by the gun and activates, and once the level is won no run
+// offers one any more.
+TEST(GunLevelTest, DestroyedRunsLeavePickupsThatTheGunActivates) {
+    LevelScene s(kTrackLevel, true, false, {}, true);
+    ASSERT_TRUE(s.runUntil([] { return LevelShared::start_level; }, 10.f));
+    const Camera* cam = s.engine().renderWorld().mainCamera();
+    ASSERT_TRUE(cam);
+    GameObject* runEnd = s.engine().createObject("run_end");
+    runEnd->transform().setPosition(cam->transform().position() + cam->transform().forward() * 12.f);
+
+    // The draws the rule makes, replayed on a copy of the game's generator: a pickup for
+    // each draw from 48 to 52 (and then one more draw for its kind).
+    Random replay = s.engine().random();
+    int expected = 0;
+    constexpr int kRuns = 300;
+    for (int i = 0; i < kRuns; ++i) {
+        const int r = replay.Range(0, 100);
+        if (r >= 48 && r <= 52) {
+            ++expected;
+            replay.Range(0, 6);
+        }
+    }
+    ASSERT_GT(expected, 0) << "the seed gives no pickup in " << kRuns << " runs";
+    for (int i = 0; i < kRuns; ++i) LevelShared::dRunDestroyed.raise(&runEnd->transform());
+    auto pickups = [&] { return static_cast<int>(s.engine().findAllByTag("power").size()); };
+    EXPECT_EQ(pickups(), expected);
+
+    s.run(1.5f);  // grown to their size
+    std::vector<GameObject*> made = s.engine().findAllByTag("power");
+    ASSERT_FALSE(made.empty());
+    ASSERT_TRUE(s.pointAt(made.front()->transform().position()));
+    s.input.clickMouse(MouseButton::Left);
+    s.run(3.f * kFrame);
+    EXPECT_EQ(pickups(), expected - 1) << "the shot one is gone";
+    EXPECT_TRUE(s.engine().log().contains("POWERUP : ")) << "activated";
+
+    // The level's end offers none.
+    LevelShared::Win = true;
+    for (int i = 0; i < kRuns; ++i) LevelShared::dRunDestroyed.raise(&runEnd->transform());
+    EXPECT_EQ(pickups(), expected - 1);
+}
+
 TEST(GunLevelTest, AGamepadPlugsInAndItsAButtonFiresAtWhatThePointerIsOn) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";

@@ -20,21 +20,25 @@ struct Recorder {
     std::vector<int> chains;
     int ballHits = 0;
     int destroyed = 0;
+    std::vector<platform::Transform*> runs;  // the last sphere of each destroyed run
     void onScore(int s, const std::string& type, platform::Transform*) { scores.emplace_back(s, type); }
     void onChain(int n, platform::Vec3) { chains.push_back(n); }
     void onBallHit(GameObject*, Color) { ++ballHits; }
     void onDestroyed(GameObject*) { ++destroyed; }
+    void onRun(platform::Transform* last) { runs.push_back(last); }
     Recorder() {
         LevelShared::dAddScore.attach<&Recorder::onScore>(this);
         events::dCainReaction.attach<&Recorder::onChain>(this);
         events::dBall_hit.attach<&Recorder::onBallHit>(this);
         LevelShared::dSphereDestroyed.attach<&Recorder::onDestroyed>(this);
+        LevelShared::dRunDestroyed.attach<&Recorder::onRun>(this);
     }
     ~Recorder() {
         LevelShared::dAddScore.detach<&Recorder::onScore>(this);
         events::dCainReaction.detach<&Recorder::onChain>(this);
         events::dBall_hit.detach<&Recorder::onBallHit>(this);
         LevelShared::dSphereDestroyed.detach<&Recorder::onDestroyed>(this);
+        LevelShared::dRunDestroyed.detach<&Recorder::onRun>(this);
     }
     int total(const std::string& type) const {
         int t = 0;
@@ -235,6 +239,11 @@ TEST(HitResolution, GroupScoresTenEachAndABonusFromThree) {
         EXPECT_EQ(rec.total("BallPoint"), c.points);
         EXPECT_EQ(rec.total("BonusPoint"), c.bonus);
         EXPECT_EQ(t->Sphere_List.size(), c.left);
+        // One run destroyed, told once, from a sphere that has left the track.
+        ASSERT_EQ(rec.runs.size(), 1u);
+        const csSphere* lastOfRun = rec.runs[0]->gameObject().getComponent<csSphere>();
+        ASSERT_NE(lastOfRun, nullptr);
+        EXPECT_FALSE(lastOfRun->inTrack());
         if (cage) {
             csSphere* kept = s[static_cast<std::size_t>(c.caged)];
             EXPECT_FALSE(kept->inCage);
