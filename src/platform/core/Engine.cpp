@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/core/AudioDevice.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Renderer.h"
 
 namespace quellix::platform {
@@ -363,7 +364,9 @@ void Engine::applySceneLoad() {
     releaseActivation();
     // What a scene change costs besides the fades: the maintainer's figure for it.
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    log_.write("Scene \"" + entry.name + "\" built in " + std::to_string(ms.count()) + " ms");
+    const double trimMs = releaseFreedMemory();
+    log_.writeParts("Scene \"", entry.name, "\" built in ", std::to_string(ms.count()), " ms (",
+                    std::to_string(static_cast<int>(trimMs + 0.5)), " ms returning freed memory)");
     scenes_.sceneLoaded.raise(entry.name, entry.buildIndex);
 }
 
