@@ -85,11 +85,16 @@ struct RunServices {
     LocalAdvertisingService house;
 };
 
+// The two rows are two posts under way at the same time, so the server may take them in
+// either order: one is the start's (no rewarded column), the other the reward's.
 void expectStartAndRewardRows(const std::vector<std::string>& rows) {
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NE(rows[0].find("'RewardedAd','house'"), std::string::npos) << rows[0];
-    EXPECT_EQ(rows[0].find("rewarded"), std::string::npos) << "the row at the start has no rewarded column";
-    EXPECT_NE(rows[1].find("'RewardedAd','house','true'"), std::string::npos) << rows[1];
+    const bool startFirst = rows[0].find("rewarded") == std::string::npos;
+    const std::string& start = rows[startFirst ? 0 : 1];
+    const std::string& reward = rows[startFirst ? 1 : 0];
+    EXPECT_NE(start.find("'RewardedAd','house'"), std::string::npos) << start;
+    EXPECT_EQ(start.find("rewarded"), std::string::npos) << "one row, the start's, has no rewarded column";
+    EXPECT_NE(reward.find("'RewardedAd','house','true'"), std::string::npos) << reward;
 }
 
 // A level with no moves at all: the first click on the chain opens the offer.
