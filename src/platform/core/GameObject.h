@@ -5,6 +5,7 @@
 // of the frame, children first.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
         // Equal names are the same type; unequal ones may still be (or derive from) it,
         // which the full cast decides.
         if (typeid(*c).name() == typeid(T).name()) return static_cast<T*>(c);
-        return dynamic_cast<T*>(c);
+        // A final type has no subclasses: comparing the types settles it without the cast.
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
     }
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);

@@ -16,7 +16,7 @@
 
 namespace quellix::platform {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     MeshRenderer() { disableCallbacks(); }
     explicit MeshRenderer(std::string meshName, Material m = Material()) : mesh_(std::move(meshName)), material_(std::move(m)) {

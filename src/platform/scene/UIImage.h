@@ -9,7 +9,7 @@
 
 namespace quellix::platform {
 
-class UIImage : public UIGraphic {
+class UIImage final : public UIGraphic {
 public:
     UIImage() = default;
     explicit UIImage(const Color& c, std::string textureName = "") : texture_(std::move(textureName)) { color_ = c; }

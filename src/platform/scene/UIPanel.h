@@ -8,7 +8,7 @@
 
 namespace quellix::platform {
 
-class UIPanel : public UIGraphic {
+class UIPanel final : public UIGraphic {
 public:
     UIPanel() { color_ = Color::FromBytes(0x0b, 0x10, 0x26, 204); }
     explicit UIPanel(const Vec2& size) : UIPanel() { size_ = size; }

@@ -10,7 +10,7 @@
 namespace quellix::platform {
 
 
-class UIRect : public Component {
+class UIRect final : public Component {
 public:
     UIRect() { disableCallbacks(); }
     explicit UIRect(const Vec2& size, const Vec2& pivot = Vec2(0.5f)) : size_(size), pivot_(pivot) { disableCallbacks(); }

@@ -16,7 +16,7 @@ enum class TextAnchor {
     LowerLeft, LowerCenter, LowerRight,
 };
 
-class UIText : public UIGraphic {
+class UIText final : public UIGraphic {
 public:
     UIText() = default;
     explicit UIText(std::string text, float fontSize = 24.f, bool bold = false)
