@@ -101,7 +101,9 @@ void BM_FrameOfLevelWith200Spheres(benchmark::State& state) {
     state.counters["spheres_after"] = static_cast<double>(path->Sphere_List.size());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
-BENCHMARK(BM_FrameOfLevelWith200Spheres)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames (under five minutes of play), so that a fast machine does not run
+// on into what the level does later (the chain crawls on towards its end meanwhile).
+BENCHMARK(BM_FrameOfLevelWith200Spheres)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 
