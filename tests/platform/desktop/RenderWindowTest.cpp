@@ -751,6 +751,23 @@ std::vector<std::uint8_t> sceneAfterChanges(bool renderThread, int& drawCalls) {
     return px;
 }
 
+// The box on screen round the pixels whose red is above `threshold`.
+struct LitBox {
+    int x0, x1, y0, y1;
+    float width() const { return static_cast<float>(x1 - x0 + 1); }
+    float height() const { return static_cast<float>(y1 - y0 + 1); }
+};
+
+LitBox litBox(const std::vector<std::uint8_t>& px, int w, int h, std::uint8_t threshold) {
+    LitBox b{w, -1, h, -1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4] > threshold) {
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
 // A far ball near the edge of a 21:9 view: drawn plainly, the flat view stretches it
 // outwards into an egg; kept round, its outline is as wide as it is tall.
 TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
@@ -772,30 +789,18 @@ TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
     ball->transform().setLocalScale(90.f);
     auto* body = ball->addComponent<MeshRenderer>("sphere", Material::unlit(Color(0.7f, 0.7f, 0.7f)));
     // The outline's box on screen, from the lit pixels.
-    struct Box {
-        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
-        float width() const { return static_cast<float>(x1 - x0 + 1); }
-        float height() const { return static_cast<float>(y1 - y0 + 1); }
-    };
     auto outline = [&] {
         for (int i = 0; i < 2; ++i) engine.runFrame(1.f / 60.f);
         desktop.finishFrames();
-        const auto px = quellix::testing::capture(desktop, kW, kH);
-        Box b;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4] > 128) {
-                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-                }
-        return b;
+        return litBox(quellix::testing::capture(desktop, kW, kH), kW, kH, 128);
     };
-    const Box plain = outline();
+    const LitBox plain = outline();
     ASSERT_GT(plain.height(), 20.f) << "the ball is not on screen";
     ASSERT_TRUE(plain.x0 > 0 && plain.x1 < kW - 1 && plain.y0 > 0 && plain.y1 < kH - 1) << "the ball must lie wholly inside the view";
     EXPECT_GT(plain.width() / plain.height(), 1.25f) << "plainly drawn it stretches (" << plain.width() << " x " << plain.height() << ")";
 
     body->keepRound = true;
-    const Box round = outline();
+    const LitBox round = outline();
     EXPECT_NEAR(round.width() / round.height(), 1.f, 0.05f) << round.width() << " x " << round.height();
     // Still where the ball is: its centre shows where the camera sees the ball's centre.
     const Vec3 centre = camera->worldToScreenPoint(ball->transform().position(), Vec2(kW, kH));
@@ -831,28 +836,16 @@ TEST(RenderWindowWideTest, ParticlesKeptRoundStayAboutTheirBodyAtTheEdgeOfAWideV
     ps->startSize = 2.f;
     ps->endAlpha = 1.f;
     ps->startColor = Color(1.f, 1.f, 1.f, 1.f);
-    struct Box {
-        int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
-        float width() const { return static_cast<float>(x1 - x0 + 1); }
-        float height() const { return static_cast<float>(y1 - y0 + 1); }
-    };
     auto outline = [&] {
         for (int i = 0; i < 3; ++i) engine.runFrame(1.f / 60.f);
         desktop.finishFrames();
-        const auto px = quellix::testing::capture(desktop, kW, kH);
-        Box b;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4] > 60) {
-                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-                }
-        return b;
+        return litBox(quellix::testing::capture(desktop, kW, kH), kW, kH, 60);
     };
-    const Box plain = outline();
+    const LitBox plain = outline();
     ASSERT_GT(plain.height(), 20.f) << "the cloud is not on screen";
     EXPECT_GT(plain.width() / plain.height(), 1.2f) << "plainly drawn it stretches (" << plain.width() << " x " << plain.height() << ")";
     ps->keepRound = true;
-    const Box round = outline();
+    const LitBox round = outline();
     EXPECT_NEAR(round.width() / round.height(), 1.f, 0.1f) << round.width() << " x " << round.height();
     const Vec3 centre = camera->worldToScreenPoint(cloud->transform().position(), Vec2(kW, kH));
     EXPECT_NEAR(0.5f * static_cast<float>(round.x0 + round.x1), centre.x, 4.f);
