@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -173,6 +174,109 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
         headset.close();
     }
     ads.reset();
+    EXPECT_EQ(env.validationErrors(), "") << "the validation layer found errors";
+}
+
+// The controller's ray and trigger on the close button, as on any other panel in the
+// headset: before an interstitial may be skipped the trigger does nothing and no hint is
+// shown; once it may, a trigger pointed away from the button still does nothing, one on
+// it closes the ad and reports it skipped. A rewarded ad closes at once, unrewarded.
+TEST(HeadsetAdPanel, TheTriggerOnTheCloseButtonClosesTheAdOnceItMayBeClosed) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    quellix::testing::HeadsetEnvironment env("480x480");
+    ASSERT_TRUE(TestRuntime::get().loaded());
+    {
+        Engine e;
+        GameObject* cam = e.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>()->drawSky = false;
+        Services services;
+        e.setServices(&services);
+
+        LocalAdvertisingService::Settings s;
+        s.loadSeconds = 0.f;
+        s.interstitialSeconds = 30.f;
+        s.skipAfterSeconds = 1.f;
+        s.rewardedSeconds = 30.f;
+        LocalAdvertisingService ads(e, s);
+        ads.setCreatives(quellix::AdsContent::creatives(e));
+        ads.initialize("house", false);
+
+        HeadsetOptions o = quellix::testing::testHeadset();
+        o.window = quellix::testing::testWindow(480, 480);
+        HeadsetBackend headset;
+        ASSERT_EQ(headset.open(o, e, e.log()), HeadsetStatus::Ok) << headset.failure();
+        services.headsetDisplay = &headset;
+        auto pump = [&](int n) {
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(headset.pump());
+        };
+        // The right controller, held where an untracked one rests beside the head, aims
+        // at a point of the world (the camera has no rig, so the runtime's space is the
+        // world's, with z the other way round).
+        auto aimAt = [&](const Vec3& at) {
+            char line[200];
+            std::snprintf(line, sizeof line, "aimat right 0.25 -0.3 -0.3 %f %f %f", at.x, at.y, -at.z);
+            TestRuntime::get().command(line);
+        };
+        auto pull = [&] {
+            TestRuntime::get().command("set right /input/trigger/value 1");
+            pump(1);
+            TestRuntime::get().command("set right /input/trigger/value 0");
+            pump(3);
+        };
+        TestRuntime::get().command("keep 1");
+        pump(5);
+
+        struct Case {
+            const char* placement;
+            bool waitsForSkip;
+        };
+        for (const Case c : {Case{"", true}, Case{"rewardedVideo", false}}) {
+            SCOPED_TRACE(std::string("placement '") + c.placement + "'");
+            std::vector<ShowResult> results;
+            ads.show(c.placement, [&](ShowResult r) { results.push_back(r); });
+            pump(5);
+            ASSERT_TRUE(ads.showing());
+            HouseAdPanel* panel = ads.panel();
+            ASSERT_NE(panel, nullptr);
+            const GameObject* button = e.findByName("btn_CloseAd");
+            ASSERT_NE(button, nullptr);
+            aimAt(button->transform().position());
+            pump(2);
+            if (c.waitsForSkip) {
+                EXPECT_FALSE(panel->closable());
+                EXPECT_EQ(panel->hintText(), "") << "no hint before the ad may be skipped";
+                pull();
+                EXPECT_TRUE(ads.showing()) << "a trigger before the skip delay does nothing";
+                for (int i = 0; i < 400 && !panel->closable(); ++i) pump(1);
+                ASSERT_TRUE(panel->closable());
+                pump(2);
+            }
+            EXPECT_EQ(panel->hintText(), HouseAdPanel::kHeadsetHint);
+            if (c.waitsForSkip) {
+                if (const char* shots = std::getenv("QUELLIX_SHOT_DIR")) {
+                    EXPECT_TRUE(headset.screenshot(std::string(shots) + "/ad-panel-headset-close.png"));
+                }
+            }
+            // Pointed well above the button, on the ad's art, the trigger does nothing.
+            aimAt(button->transform().position() + Vec3(0.f, 0.4f, 0.f));
+            pump(2);
+            pull();
+            EXPECT_TRUE(ads.showing()) << "a trigger off the button does nothing";
+            aimAt(button->transform().position());
+            pump(2);
+            pull();
+            EXPECT_FALSE(ads.showing()) << "the trigger on the button closes the ad";
+            EXPECT_FALSE(e.suspended());
+            pump(2);
+            EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+            EXPECT_EQ(panel->hintText(), "");
+            pump(5);  // the next ad loads
+        }
+        services.headsetDisplay = nullptr;
+        headset.close();
+    }
     EXPECT_EQ(env.validationErrors(), "") << "the validation layer found errors";
 }
 

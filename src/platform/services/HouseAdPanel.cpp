@@ -74,6 +74,11 @@ void HouseAdPanel::build() {
     closePlate_ = close->addComponent<UIImage>(Color(0.2f, 0.3f, 0.4f, 0.9f));
     closePlate_->cornerRadius = 32.f;
     closeLabel_ = label(e, close, "label", Vec2(0.f), Vec2(540.f, 110.f), 38.f, true, kText);
+    // Only in a headset, where there is no mouse cursor to suggest the button is there to
+    // be pressed: how to leave the ad, shown once it may be left.
+    hint_ = label(e, sheet, "hint_CloseAd", Vec2(430.f, -367.f), Vec2(540.f, 44.f), 32.f, false, kDim);
+    hint_->setText(kHeadsetHint);
+    hint_->gameObject().setActive(false);
 
     sheet->setActive(false);
 }
@@ -132,7 +137,21 @@ void HouseAdPanel::Update() {
     if (!open_) return;
     place();
     const Input& in = engine().input();
-    if (in.desktop.backPressed || in.vr.backPressed || clickOnClose()) requestClose();
+    if (in.desktop.backPressed || in.vr.backPressed || clickOnClose() || triggerOnClose()) requestClose();
+    if (hint_) {
+        const bool show = closable_ && inHeadset();
+        if (hint_->gameObject().activeSelf() != show) hint_->gameObject().setActive(show);
+    }
+}
+
+std::string HouseAdPanel::hintText() const {
+    if (!hint_ || !open_ || !hint_->gameObject().activeInHierarchy()) return {};
+    return hint_->text();
+}
+
+bool HouseAdPanel::inHeadset() const {
+    const Services* services = engine().services();
+    return services && services->headsetDisplay && services->headsetDisplay->stereo();
 }
 
 // In front of the eye, filling most of the view; the panel's own forward is the camera's
@@ -142,9 +161,8 @@ void HouseAdPanel::place() {
     if (!sheet_ || !cam) return;
     const Transform& eye = cam->transform();
     float scale = 0.f;
-    const Services* services = engine().services();
     Transform& t = sheet_->transform();
-    if (services && services->headsetDisplay && services->headsetDisplay->stereo()) {
+    if (inHeadset()) {
         // In a headset the view is the eyes' own, not the window's: the panel is as wide
         // as kHeadsetDegrees of view, which both eyes see whole, with the scene around it.
         scale = 2.f * kDistance * std::tan(kHeadsetDegrees * 0.5f * 3.14159265f / 180.f) / kWidth;
@@ -183,6 +201,34 @@ bool HouseAdPanel::clickOnClose() const {
     const Vec2 m = in.desktop.mousePosition;
     return m.x >= std::min(sa.x, sb.x) && m.x <= std::max(sa.x, sb.x) && m.y >= std::min(sa.y, sb.y) &&
            m.y <= std::max(sa.y, sb.y);
+}
+
+// The controller's ray, as the game's pointer casts it: the pose of the hand that pulled
+// the trigger, relative to the player's rig (the main camera's parent). The game's own
+// pointer waits with the rest of the game beneath the ad, so the panel meets the ray with
+// the button's plane itself.
+bool HouseAdPanel::triggerOnClose() const {
+    const Input& in = engine().input();
+    if (!in.vr.triggerPressed || !closeButton_ || !inHeadset()) return false;
+    Camera* cam = engine().renderWorld().mainCamera();
+    auto* rect = closeButton_->getComponent<UIRect>();
+    if (!cam || !rect) return false;
+    Vec3 origin = in.vr.localPosition;
+    Quat rotation = in.vr.localRotation;
+    if (const Transform* rig = cam->transform().parent()) {
+        origin = rig->transformPoint(origin);
+        rotation = rig->rotation() * rotation;
+    }
+    const Vec3 dir = rotation * kForward;
+    const Transform& t = closeButton_->transform();
+    const Vec3 normal = t.forward();
+    const float along = glm::dot(dir, normal);
+    if (std::fabs(along) < 1e-6f) return false;  // the ray runs along the panel
+    const float dist = glm::dot(t.position() - origin, normal) / along;
+    if (dist <= 0.f) return false;  // the button is behind the controller
+    const Vec3 local = t.inverseTransformPoint(origin + dir * dist);
+    const Vec2 lo = rect->min(), hi = rect->max();
+    return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
 }
 
 }  // namespace quellix::platform

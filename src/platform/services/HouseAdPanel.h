@@ -7,8 +7,10 @@
 //
 // It calls `tick` with the real frame time in each Update, which is how the house-ad
 // service gets its frame step (and so delivers its callbacks from the frame loop).
-// The close button answers a left click on it, Escape, or the controller's back button,
-// and only while the panel says it may be closed.
+// The close button answers a left click on it, Escape, the controller's back button, or
+// in a headset the controller's trigger while its ray points at the button, and only
+// while the panel says it may be closed. In a headset a short hint under the button says
+// so once it may.
 #include <functional>
 #include <string>
 
@@ -56,6 +58,9 @@ public:
 
     const std::string& countdownText() const;
     bool closable() const { return closable_; }
+    // The headset's hint under the close button; empty while it is not shown.
+    std::string hintText() const;
+    static constexpr const char* kHeadsetHint = "Trigger here or Back to close";
 
 protected:
     void Awake() override;
@@ -65,10 +70,12 @@ private:
     void build();
     void place();
     bool clickOnClose() const;
+    bool triggerOnClose() const;
+    bool inHeadset() const;
 
     Handle<GameObject> sheet_, closeButton_;
     Handle<UIImage> art_, bar_, closePlate_;
-    Handle<UIText> title_, line_, badge_, countdown_, closeLabel_;
+    Handle<UIText> title_, line_, badge_, countdown_, closeLabel_, hint_;
     bool open_ = false;
     bool closable_ = false;
     bool closeRequested_ = false;
