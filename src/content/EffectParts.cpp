@@ -98,7 +98,7 @@ GameObject* EffectParts::fireball(Engine& e, GameObject* parent, const Color& c,
     for (int k = 0; k < kBlastFrames; ++k) seq->seq.push_back("fx/blast_" + std::to_string(k));
     // The pictures run once (half a second at thirty a second); the billboard is gone
     // before they would start again.
-    const float seconds = static_cast<float>(kBlastFrames) / 30.f;
+    const float seconds = kBlastSeconds;
     auto* anim = ball->addComponent<Animation>();
     AnimationClip clip(WrapMode::ClampForever);
     clip.color(0.f, c).color(seconds * 0.6f, c).color(seconds, Color(c.r, c.g, c.b, 0.f));

@@ -29,6 +29,7 @@ public:
     static platform::GameObject* fireball(platform::Engine& e, platform::GameObject* parent, const platform::Color& c,
                                           float size);
     static constexpr int kBlastFrames = 15;
+    static constexpr float kBlastSeconds = static_cast<float>(kBlastFrames) / 30.f;
     static void registerBlastFrames(platform::RenderWorld& world);
 };
 

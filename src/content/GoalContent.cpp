@@ -506,10 +506,15 @@ GameObject* makeBigExplosion(Engine& e, const char* name, const Color& fire, con
     auto* sparks = EffectParts::burst(root, 40, 12.f, 0.18f, 0.8f, flash, 0.3f);
     sparks->stretch = 0.06f;
     sparks->texture = "spark";
-    auto* smoke = EffectParts::burst(root, 24, 1.8f, 1.4f, 2.f, Color(0.3f, 0.28f, 0.3f, 0.4f), 0.3f);
+    // The smoke blends over what is behind it, so it would cover the flame as a gray disc:
+    // it rises only once the fireball's white core has burnt down and the ball starts to
+    // fade, and is tinged with the fire's color so the two read as one burst.
+    const Color soot(0.22f + 0.15f * fire.r, 0.2f + 0.15f * fire.g, 0.2f + 0.15f * fire.b, 0.35f);
+    auto* smoke = EffectParts::burst(root, 24, 1.8f, 1.4f, 1.8f, soot, 0.3f);
     smoke->additive = false;
     smoke->texture = "circle";
     smoke->endSizeFactor = 2.5f;
+    smoke->startDelay = 0.6f * EffectParts::kBlastSeconds;
     EffectParts::flashRing(e, root, 3.f, 0.45f, flash, 0.2f, "flash");
     EffectParts::fireball(e, root, fire, 7.f);
     auto* boom = root->addComponent<platform::AudioSource>("boom", false, true);

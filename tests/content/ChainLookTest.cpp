@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "content/ChainEffectContent.h"
+#include "content/GoalContent.h"
 #include "content/SphereContent.h"
 #include "content/TrackContent.h"
 #include "model/Level.h"
@@ -167,4 +168,44 @@ TEST(ChainLook, ASphereOnTheGlowingEndStretchKeepsItsColor) {
         EXPECT_EQ(reddish, 0) << "the track's glow lies over the sphere (within " << r << " px of its centre)";
     }
     LevelShared::_Level.reset();
+}
+
+// A big explosion reads as one burst of fire: at the fireball's brightest the middle of it
+// is bright and warm on screen, not covered by a gray disc of smoke drawn over the flame.
+TEST(ChainLook, ABigExplosionShowsItsFireballThroughTheSmoke) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    quellix::testing::ChainScene::resetShared();
+    platform::Engine engine;
+    platform::DesktopBackend desktop;
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+    GoalContent::registerAll(engine);
+    GameObject* camObj = engine.createObject("Main Camera");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<platform::Camera>();
+    cam->fieldOfView = 60.f;
+    const struct {
+        const char* name;
+        bool warm;  // orange fire; the other burns blue-white
+    } kinds[] = {{"BigExplosion", true}, {"BigExplosion1", false}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const Vec3 at = camObj->transform().position() + camObj->transform().forward() * 25.f;
+        GameObject* fx = engine.instantiate(k.name, at);
+        ASSERT_NE(fx, nullptr);
+        for (int f = 0; f < 9; ++f) engine.runFrame(1.f / 60.f);  // 0.15 s: the core still burns
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(desktop.readPixels(px, w, h));
+        if (const char* dir = std::getenv("QUELLIX_SHOT_DIR"))
+            desktop.screenshot(std::string(dir) + "/" + k.name + ".png");
+        const Vec3 screen = cam->worldToScreenPoint(at, Vec2(kW, kH));
+        const Vec3 c = meanAround(px, Vec2(screen), 4);
+        EXPECT_GT(std::max({c.x, c.y, c.z}), 0.7f) << c.x << " " << c.y << " " << c.z;
+        if (k.warm) {
+            EXPECT_GT(c.x, c.z + 0.1f) << c.x << " " << c.y << " " << c.z;
+        }
+        engine.destroy(fx);
+        for (int f = 0; f < 3; ++f) engine.runFrame(1.f / 60.f);
+    }
 }

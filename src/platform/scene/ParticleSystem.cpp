@@ -38,7 +38,8 @@ void ParticleSystem::play() {
     cycleTime_ = 0.f;
     rateCarry_ = distanceCarry_ = 0.f;
     havePrevious_ = false;
-    if (burstCount > 0) emit(burstCount);
+    delayLeft_ = startDelay;
+    if (burstCount > 0 && delayLeft_ <= 0.f) emit(burstCount);
 }
 
 void ParticleSystem::stop(bool clearParticles) {
@@ -100,11 +101,20 @@ void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {
 }
 
 void ParticleSystem::LateUpdate() {
-    const float dt = engine().time().frameDeltaTime();
+    float dt = engine().time().frameDeltaTime();
     simulate(dt);
     if (!emitting_) {
         if (playing_ && count_ == 0 && !looping) playing_ = false;
         return;
+    }
+    if (delayLeft_ > 0.f) {
+        // Still waiting: playing, nothing emitted yet. The cycle starts within the frame
+        // the wait ends in, and only the rest of that frame counts towards it.
+        delayLeft_ -= dt;
+        if (delayLeft_ > 0.f) return;
+        dt = -delayLeft_;
+        delayLeft_ = 0.f;
+        if (burstCount > 0) emit(burstCount);
     }
     cycleTime_ += dt;
     float emitTime = dt;

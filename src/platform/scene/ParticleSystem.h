@@ -57,6 +57,7 @@ public:
     float duration = 1.f;
     bool looping = true;
     bool playOnAwake = true;        // play() on Start, and whenever enabled again
+    float startDelay = 0.f;         // seconds from play() to the first burst and emission
     ParticleShape shape = ParticleShape::Sphere;
     float shapeRadius = 0.f;
     float coneAngle = 25.f;         // degrees, for ParticleShape::Cone
@@ -126,6 +127,7 @@ private:
     bool playing_ = false, emitting_ = false;
     bool started_ = false;
     float cycleTime_ = 0.f;
+    float delayLeft_ = 0.f;       // of startDelay, before the first cycle begins
     float rateCarry_ = 0.f, distanceCarry_ = 0.f;
     bool havePrevious_ = false;
     Vec3 previousPosition_{0.f};

@@ -88,6 +88,31 @@ TEST_F(ParticleFixture, RatesOverTimeAndDistance) {
     EXPECT_NEAR(tp->particleCount(), 20, 1);  // two units moved
 }
 
+// A delayed system plays from the start but emits nothing until its delay is over, then
+// bursts once and runs its rate from the moment the delay ends; play() again waits again.
+TEST_F(ParticleFixture, AStartDelayHoldsBackTheBurstAndTheRate) {
+    auto* ps = obj->addComponent<ParticleSystem>(256);
+    ps->looping = false;
+    ps->duration = 1.f;
+    ps->burstCount = 10;
+    ps->rateOverTime = 20.f;
+    ps->lifetime = 10.f;
+    ps->startDelay = 0.28f;
+    frames(5);  // 0.25 s
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isPlaying());
+    frames(1);  // 0.3 s: the burst, and 0.02 s of the rate (not a whole particle yet)
+    EXPECT_EQ(ps->particleCount(), 10);
+    frames(26);  // 1.6 s: the one-second cycle has run after the delay
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    EXPECT_FALSE(ps->isEmitting());
+
+    ps->stop(true);
+    ps->play();
+    frames(1);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
 TEST_F(ParticleFixture, AOneShotSystemPlaysUntilItsLastParticleDies) {
     auto* ps = obj->addComponent<ParticleSystem>(64);
     ps->looping = false;
