@@ -768,21 +768,28 @@ LitBox litBox(const std::vector<std::uint8_t>& px, int w, int h, std::uint8_t th
     return b;
 }
 
-// A far ball near the edge of a 21:9 view: drawn plainly, the flat view stretches it
-// outwards into an egg; kept round, its outline is as wide as it is tall.
-TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
-    constexpr int kW = 840, kH = 360;
-    Engine engine;
-    DesktopBackend desktop;
-    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+// The wide tests' view: 21:9, a 60-degree field, black behind.
+constexpr int kW = 840, kH = 360;
+
+Camera* wideCamera(Engine& engine) {
     GameObject* cam = engine.createObject("Main Camera");
     cam->setTag("MainCamera");
     auto* camera = cam->addComponent<Camera>();
     camera->fieldOfView = 60.f;
     camera->drawSky = false;
     camera->clearColor = Color(0.f, 0.f, 0.f);
+    return camera;
+}
+
+// A far ball near the edge of a 21:9 view: drawn plainly, the flat view stretches it
+// outwards into an egg; kept round, its outline is as wide as it is tall.
+TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
+    Engine engine;
+    DesktopBackend desktop;
+    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
+    Camera* camera = wideCamera(engine);
     // 45 degrees to the right and a little up, 600 units away: the way the backdrop sits.
     GameObject* ball = engine.createObject("Planet");
     ball->transform().setPosition(Vec3(420.f, 60.f, 420.f));
@@ -814,16 +821,10 @@ TEST(RenderWindowWideTest, ABallKeptRoundStaysRoundAtTheEdgeOfAWideView) {
 TEST(RenderWindowWideTest, ParticlesKeptRoundStayAboutTheirBodyAtTheEdgeOfAWideView) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
-    constexpr int kW = 840, kH = 360;
     Engine engine;
     DesktopBackend desktop;
     ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
-    GameObject* cam = engine.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    auto* camera = cam->addComponent<Camera>();
-    camera->fieldOfView = 60.f;
-    camera->drawSky = false;
-    camera->clearColor = Color(0.f, 0.f, 0.f);
+    Camera* camera = wideCamera(engine);
     GameObject* cloud = engine.createObject("Flares");
     cloud->transform().setPosition(Vec3(420.f, 60.f, 420.f));
     auto* ps = cloud->addComponent<ParticleSystem>(600);
