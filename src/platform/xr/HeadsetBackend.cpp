@@ -151,6 +151,33 @@ HeadsetStatus find(XrInstance& instance, XrSystemId& system, std::string& why, b
     return HeadsetStatus::Ok;
 }
 
+
+// One eye's chain of images in the given format and usage, and the GL textures behind them.
+// On failure the chain is left null and the runtime's answer is returned.
+XrResult makeImageChain(XrSession session, XrSwapchainUsageFlags usage, std::int64_t format, int width, int height,
+                        XrSwapchain& chain, std::vector<std::uint32_t>& textures) {
+    XrSwapchainCreateInfo ci{XR_TYPE_SWAPCHAIN_CREATE_INFO};
+    ci.usageFlags = usage;
+    ci.format = format;
+    ci.sampleCount = 1;
+    ci.width = static_cast<uint32_t>(width);
+    ci.height = static_cast<uint32_t>(height);
+    ci.faceCount = 1;
+    ci.arraySize = 1;
+    ci.mipCount = 1;
+    if (XrResult r = xrCreateSwapchain(session, &ci, &chain); XR_FAILED(r)) {
+        chain = XR_NULL_HANDLE;
+        return r;
+    }
+    uint32_t count = 0;
+    xrEnumerateSwapchainImages(chain, 0, &count, nullptr);
+    std::vector<XrSwapchainImageOpenGLKHR> images(count, XrSwapchainImageOpenGLKHR{XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR});
+    xrEnumerateSwapchainImages(chain, count, &count, reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data()));
+    textures.clear();
+    for (uint32_t i = 0; i < count; ++i) textures.push_back(images[i].image);
+    return XR_SUCCESS;
+}
+
 }  // namespace
 
 HeadsetBackend::HeadsetBackend() = default;
@@ -386,31 +413,18 @@ bool HeadsetBackend::createSwapchains() {
     std::string problem;
     desktop_->renderThread()->run([&] {
         for (Eye& e : eyes_) {
-            XrSwapchainCreateInfo ci{XR_TYPE_SWAPCHAIN_CREATE_INFO};
-            ci.usageFlags = XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT | XR_SWAPCHAIN_USAGE_SAMPLED_BIT | XR_SWAPCHAIN_USAGE_TRANSFER_SRC_BIT;
-            ci.format = colorFormat_;
-            ci.sampleCount = 1;
-            ci.width = static_cast<uint32_t>(e.width);
-            ci.height = static_cast<uint32_t>(e.height);
-            ci.faceCount = 1;
-            ci.arraySize = 1;
-            ci.mipCount = 1;
-            if (XrResult r = xrCreateSwapchain(session_, &ci, &e.color); XR_FAILED(r)) {
-                e.color = XR_NULL_HANDLE;
+            const XrSwapchainUsageFlags usage =
+                XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT | XR_SWAPCHAIN_USAGE_SAMPLED_BIT | XR_SWAPCHAIN_USAGE_TRANSFER_SRC_BIT;
+            if (XrResult r = makeImageChain(session_, usage, colorFormat_, e.width, e.height, e.color, e.images); XR_FAILED(r)) {
                 problem = "an eye's image chain could not be made (" + resultText(instance_, r) + ")";
                 return;
             }
-            uint32_t count = 0;
-            xrEnumerateSwapchainImages(e.color, 0, &count, nullptr);
-            std::vector<XrSwapchainImageOpenGLKHR> images(count, XrSwapchainImageOpenGLKHR{XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR});
-            xrEnumerateSwapchainImages(e.color, count, &count, reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data()));
-            e.images.clear();
+            const auto count = static_cast<uint32_t>(e.images.size());
             e.fbos.assign(count, 0);
             glGenFramebuffers(static_cast<GLsizei>(count), e.fbos.data());
             for (uint32_t i = 0; i < count; ++i) {
-                e.images.push_back(images[i].image);
                 glBindFramebuffer(GL_FRAMEBUFFER, e.fbos[i]);
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, images[i].image, 0);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.images[i], 0);
                 if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) problem = "an eye's image cannot be drawn into";
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -422,30 +436,20 @@ bool HeadsetBackend::createSwapchains() {
 }
 
 void HeadsetBackend::makeDepth(Eye& e) {
-    XrSwapchainCreateInfo ci{XR_TYPE_SWAPCHAIN_CREATE_INFO};
-    ci.usageFlags = XR_SWAPCHAIN_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
-    ci.format = depthFormat_;
-    ci.sampleCount = 1;
-    ci.width = static_cast<uint32_t>(e.width);
-    ci.height = static_cast<uint32_t>(e.height);
-    ci.faceCount = 1;
-    ci.arraySize = 1;
-    ci.mipCount = 1;
-    if (XrResult r = xrCreateSwapchain(session_, &ci, &e.depth); XR_FAILED(r)) {
+    std::vector<std::uint32_t> textures;
+    if (XrResult r = makeImageChain(session_, XR_SWAPCHAIN_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, depthFormat_, e.width, e.height,
+                                    e.depth, textures);
+        XR_FAILED(r)) {
         // Depth is a help to the compositor, not a need: without it the game goes on.
-        e.depth = XR_NULL_HANDLE;
         log_->write("Headset: no depth images (" + resultText(instance_, r) + "); the pictures go without depth");
         return;
     }
-    uint32_t count = 0;
-    xrEnumerateSwapchainImages(e.depth, 0, &count, nullptr);
-    std::vector<XrSwapchainImageOpenGLKHR> images(count, XrSwapchainImageOpenGLKHR{XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR});
-    xrEnumerateSwapchainImages(e.depth, count, &count, reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data()));
+    const auto count = static_cast<uint32_t>(textures.size());
     e.depthFbos.assign(count, 0);
     glGenFramebuffers(static_cast<GLsizei>(count), e.depthFbos.data());
     for (uint32_t i = 0; i < count; ++i) {
         glBindFramebuffer(GL_FRAMEBUFFER, e.depthFbos[i]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, images[i].image, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, textures[i], 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
     }
