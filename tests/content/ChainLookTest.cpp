@@ -38,28 +38,46 @@ float hueOf(const Vec3& c) { return quellix::testing::toHsv(c.x, c.y, c.z).h; }
 
 using quellix::testing::hueDistance;
 
+// A window showing track 2 with the chain's content and a level, seen by a main camera of
+// the given field of view.
+struct TrackView {
+    struct Fresh {
+        Fresh() { quellix::testing::ChainScene::resetShared(); }
+    } fresh;  // before the engine: the shared level state starts clean
+    platform::Engine engine;
+    platform::DesktopBackend desktop;
+    GameObject* camObj = nullptr;
+    platform::Camera* cam = nullptr;
+    curve_path* track = nullptr;
+
+    bool open(float fieldOfView) {
+        if (!desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log())) return false;
+        TrackContent::registerAll(engine);
+        SphereContent::registerAll(engine);
+        ChainEffectContent::registerAll(engine);
+        LevelShared::_Level = engine.createObject("level")->addComponent<Level>();
+        camObj = engine.createObject("Main Camera");
+        camObj->setTag("MainCamera");
+        cam = camObj->addComponent<platform::Camera>();
+        cam->fieldOfView = fieldOfView;
+        GameObject* trackObj = engine.instantiate("paths/Path_2");
+        track = trackObj ? trackObj->getComponent<curve_path>() : nullptr;
+        return track != nullptr;
+    }
+    ~TrackView() { LevelShared::_Level.reset(); }
+};
+
 }  // namespace
 
 TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
-    quellix::testing::ChainScene::resetShared();
-    platform::Engine engine;
-    platform::DesktopBackend desktop;
-    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
-    TrackContent::registerAll(engine);
-    SphereContent::registerAll(engine);
-    ChainEffectContent::registerAll(engine);
-    auto* level = engine.createObject("level")->addComponent<Level>();
-    LevelShared::_Level = level;
-    GameObject* camObj = engine.createObject("Main Camera");
-    camObj->setTag("MainCamera");
-    auto* cam = camObj->addComponent<platform::Camera>();
-    cam->fieldOfView = 70.f;
-
-    GameObject* trackObj = engine.instantiate("paths/Path_2");
-    ASSERT_NE(trackObj, nullptr);
-    auto* track = trackObj->getComponent<curve_path>();
+    TrackView view;
+    ASSERT_TRUE(view.open(70.f));
+    platform::Engine& engine = view.engine;
+    platform::DesktopBackend& desktop = view.desktop;
+    platform::Camera* cam = view.cam;
+    curve_path* track = view.track;
     track->ColorSequence.clear();
     for (int i = 0; i < 30; ++i) track->ColorSequence.push_back(1 + (i / 2) % 6);
     track->FeedTrack();
@@ -86,7 +104,6 @@ TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
         ++checked;
     }
     EXPECT_GE(checked, 20);
-    LevelShared::_Level.reset();
 }
 
 // The last stretch of a track glows, and no part of the track's glow may cover the chain:
@@ -95,23 +112,13 @@ TEST(ChainLook, FedTrackShowsItsSpheresInTheirColors) {
 TEST(ChainLook, ASphereOnTheGlowingEndStretchKeepsItsColor) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to test the window backend)";
-    quellix::testing::ChainScene::resetShared();
-    platform::Engine engine;
-    platform::DesktopBackend desktop;
-    ASSERT_TRUE(desktop.open(quellix::testing::testWindow(kW, kH), engine, engine.log()));
-    TrackContent::registerAll(engine);
-    SphereContent::registerAll(engine);
-    ChainEffectContent::registerAll(engine);
-    auto* level = engine.createObject("level")->addComponent<Level>();
-    LevelShared::_Level = level;
-    GameObject* camObj = engine.createObject("Main Camera");
-    camObj->setTag("MainCamera");
-    auto* cam = camObj->addComponent<platform::Camera>();
-    cam->fieldOfView = 40.f;
-
-    GameObject* trackObj = engine.instantiate("paths/Path_2");
-    ASSERT_NE(trackObj, nullptr);
-    auto* track = trackObj->getComponent<curve_path>();
+    TrackView view;
+    ASSERT_TRUE(view.open(40.f));
+    platform::Engine& engine = view.engine;
+    platform::DesktopBackend& desktop = view.desktop;
+    GameObject* camObj = view.camObj;
+    platform::Camera* cam = view.cam;
+    curve_path* track = view.track;
     track->ColorSequence = {3, 3, 3};  // blue: the glow is red, so a covered sphere turns pink
     track->FeedTrack();
     track->speed = track->t_speed = 0.f;
@@ -167,7 +174,6 @@ TEST(ChainLook, ASphereOnTheGlowingEndStretchKeepsItsColor) {
             }
         EXPECT_EQ(reddish, 0) << "the track's glow lies over the sphere (within " << r << " px of its centre)";
     }
-    LevelShared::_Level.reset();
 }
 
 // A big explosion reads as one burst of fire: at the fireball's brightest the middle of it
