@@ -1,7 +1,10 @@
 // Start-up and memory of the real game in its window: each iteration launches the game
 // binary as a child process on the current display (run it under xvfb-run for software
 // GL), once into the menu and once straight into a running level played by the built-in
-// player, and lets it run a few seconds of frames.
+// player, and lets it run a few seconds of frames. Beside them the same measure of a bare
+// program on the same libraries (quellix-stack-floor: a window, then a GL context drawing
+// one quad, then an OpenAL context playing one tone), the least any program pays on this
+// driver stack: the game's own share is its peak less the floor's.
 //
 //   Time          launch until the game's "Window: first frame presented" log line
 //                 arrives (the swap of the first real frame, menu or level)
@@ -33,8 +36,12 @@ namespace {
 #ifndef QUELLIX_GAME_BINARY
 #define QUELLIX_GAME_BINARY "quellix"
 #endif
+#ifndef QUELLIX_FLOOR_BINARY
+#define QUELLIX_FLOOR_BINARY "quellix-stack-floor"
+#endif
 
 const char* kFirstFrame = "Window: first frame presented";
+const char* kFloorFirstFrame = "Floor: first frame presented";
 const char* kFrameCpu = "Window: main thread ";
 
 struct Run {
@@ -93,7 +100,8 @@ bool writeTrackLevel(const std::string& file, std::string& error) {
     return true;
 }
 
-Run launch(const std::vector<std::string>& args) {
+// Runs the child to its end; `firstFrame` is the log line that says its first frame is up.
+Run launch(const std::vector<std::string>& args, const char* firstFrame = kFirstFrame) {
     Run r;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -128,7 +136,7 @@ Run launch(const std::vector<std::string>& args) {
         pending.append(buf, static_cast<std::size_t>(n));
         for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
             const std::string l = pending.substr(0, nl);
-            if (!seen && l.find(kFirstFrame) != std::string::npos) {
+            if (!seen && l.find(firstFrame) != std::string::npos) {
                 seen = true;
                 r.firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             }
@@ -143,9 +151,9 @@ Run launch(const std::vector<std::string>& args) {
     wait4(pid, &status, 0, &ru);
     r.peakRssMb = static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        r.error = "the game failed (status " + std::to_string(status) + "): " + last;
+        r.error = args[0] + " failed (status " + std::to_string(status) + "): " + last;
     } else if (!seen) {
-        r.error = "the game never logged its first frame: " + last;
+        r.error = args[0] + " never logged its first frame: " + last;
     } else {
         r.ok = true;
     }
@@ -193,10 +201,36 @@ void startup(benchmark::State& state, bool level) {
     state.counters["frames"] = frames;
 }
 
+// The floor at each stage, over the same 600 frames as the level run.
+void BM_StackFloor(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    static const char* const kStages[] = {"window", "gl", "audio"};
+    const char* stage = kStages[state.range(0)];
+    state.SetLabel(stage);
+    double first = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        const Run r = launch({QUELLIX_FLOOR_BINARY, stage, "600"}, kFloorFirstFrame);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            return;
+        }
+        state.SetIterationTime(r.firstMs / 1000.0);
+        first += r.firstMs;
+        peak = std::max(peak, r.peakRssMb);
+    }
+    state.counters["first_ms"] = first / static_cast<double>(state.iterations());
+    state.counters["peak_rss_mb"] = peak;
+}
+
 void BM_StartupMenu(benchmark::State& state) { startup(state, false); }
 void BM_StartupLevel(benchmark::State& state) { startup(state, true); }
 BENCHMARK(BM_StartupMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StackFloor)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
