@@ -13,10 +13,8 @@
 #include <random>
 #include <system_error>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include "platform/core/Log.h"
+#include "platform/services/Sha256.h"
 
 namespace quellix::platform {
 
@@ -65,9 +63,7 @@ std::string DeviceInfo::appSpecificId(std::string_view machineId) {
         auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
         key[i] = static_cast<unsigned char>(nibble(machineId[2 * i]) << 4 | nibble(machineId[2 * i + 1]));
     }
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), key, sizeof key, kApplicationId, sizeof kApplicationId, mac, &len) || len < 16) return {};
+    Sha256::Digest mac = Sha256::hmac(key, sizeof key, kApplicationId, sizeof kApplicationId);
     mac[6] = static_cast<unsigned char>((mac[6] & 0x0f) | 0x40);  // UUID version 4
     mac[8] = static_cast<unsigned char>((mac[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";

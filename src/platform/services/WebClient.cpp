@@ -1,7 +1,5 @@
 #include "platform/services/WebClient.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,16 +10,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/services/ServiceConfig.h"
 
 namespace quellix::platform {
 
 namespace {
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Polls its client once a frame, also while the game is suspended under an ad.
 class WebClientPump : public Component {
@@ -52,6 +46,9 @@ struct WebClient::Transfer {
 // The thread that runs the transfers, and what it shares with the main thread: posts
 // waiting to start and results waiting to be collected, both under the mutex.
 struct WebClient::Worker {
+    Worker(const CurlLibrary& library, CURLM* m) : curl(library), multi(m) {}
+
+    const CurlLibrary& curl;
     CURLM* multi = nullptr;
     std::mutex mutex;
     std::condition_variable ended;  // a result was handed over
@@ -82,28 +79,28 @@ struct WebClient::Worker {
     }
 
     bool begin(Transfer& t) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl.easyInit();
         if (!easy) return false;
         t.easy = easy;
         const Settings& s = t.settings;
-        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxAnswerBytes));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.post.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.post.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "quellix/" QUELLIX_VERSION);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            curl_easy_cleanup(easy);
+        curl.easySetopt(easy, CURLOPT_URL, t.url.c_str());
+        curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+        curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+        curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxAnswerBytes));
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.post.size()));
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, t.post.c_str());
+        curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onData);
+        curl.easySetopt(easy, CURLOPT_WRITEDATA, &t);
+        curl.easySetopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+        curl.easySetopt(easy, CURLOPT_PRIVATE, &t);
+        curl.easySetopt(easy, CURLOPT_USERAGENT, "quellix/" QUELLIX_VERSION);
+        if (curl.multiAddHandle(multi, easy) != CURLM_OK) {
+            curl.easyCleanup(easy);
             t.easy = nullptr;
             return false;
         }
@@ -113,18 +110,18 @@ struct WebClient::Worker {
     Result end(Transfer& t, int code) {
         Result r;
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = status;
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "the answer is larger than " + std::to_string(t.settings.maxAnswerBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(code));
+            r.error = t.errorText[0] ? t.errorText : curl.easyStrerror(static_cast<CURLcode>(code));
         } else if (status >= 400) {
             r.error = "HTTP " + std::to_string(status);
         }
         r.body = std::move(t.body);
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        curl.multiRemoveHandle(multi, t.easy);
+        curl.easyCleanup(t.easy);
         t.easy = nullptr;
         return r;
     }
@@ -149,12 +146,12 @@ struct WebClient::Worker {
                 active.emplace(key, std::move(t));
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl.multiPerform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl.multiInfoRead(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                curl.easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 auto it = active.find(t);
                 if (it == active.end()) continue;
                 const CURLcode code = msg->data.result;
@@ -165,11 +162,11 @@ struct WebClient::Worker {
             // Sleeps until a socket is ready, a transfer's timer is due, or the main
             // thread wakes it with a new post or the stop.
             int fds = 0;
-            curl_multi_poll(multi, nullptr, 0, 1000, &fds);
+            curl.multiPoll(multi, nullptr, 0, 1000, &fds);
         }
         for (auto& [key, t] : active) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            curl.multiRemoveHandle(multi, t->easy);
+            curl.easyCleanup(t->easy);
         }
     }
 };
@@ -206,14 +203,6 @@ WebClient::Settings WebClient::Settings::fromConfig(const ServiceConfig& c, Log&
 }
 
 WebClient::WebClient(Settings settings, Engine* engine) : settings_(settings) {
-    globalInit();
-    auto w = std::make_unique<Worker>();
-    w->multi = curl_multi_init();
-    if (w->multi) {
-        Worker* raw = w.get();
-        w->thread = std::thread([raw] { raw->run(); });
-        worker_ = std::move(w);
-    }
     if (engine) {
         GameObject* o = engine->createObject("WebRequests");
         engine->keepAcrossLoads(o);
@@ -230,18 +219,34 @@ WebClient::~WebClient() {
             const std::lock_guard<std::mutex> lock(worker_->mutex);
             worker_->stop = true;
         }
-        curl_multi_wakeup(worker_->multi);
+        worker_->curl.multiWakeup(worker_->multi);
         worker_->thread.join();
-        curl_multi_cleanup(worker_->multi);
+        worker_->curl.multiCleanup(worker_->multi);
     }
+}
+
+bool WebClient::startWorker() {
+    if (worker_) return true;
+    if (!startError_.empty()) return false;
+    const CurlLibrary* curl = CurlLibrary::get(startError_);
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
+    if (!multi) {
+        if (startError_.empty()) startError_ = "libcurl cannot make a transfer set";
+        return false;
+    }
+    auto w = std::make_unique<Worker>(*curl, multi);
+    Worker* raw = w.get();
+    w->thread = std::thread([raw] { raw->run(); });
+    worker_ = std::move(w);
+    return true;
 }
 
 WebClient::Id WebClient::postForm(const std::string& url, const Fields& fields) {
     const Id id = nextId_++;
     Entry& e = entries_[id];
-    if (!worker_) {
+    if (!startWorker()) {
         e.done = true;
-        e.result.error = "the web request could not be made";
+        e.result.error = "the web request could not be made: " + startError_;
         return id;
     }
     auto t = std::make_unique<Transfer>();
@@ -270,7 +275,7 @@ bool WebClient::handOver(bool wait) {
     for (auto& t : outbox_) worker_->incoming.push_back(std::move(t));
     lock.unlock();
     outbox_.clear();
-    curl_multi_wakeup(worker_->multi);
+    worker_->curl.multiWakeup(worker_->multi);
     return true;
 }
 

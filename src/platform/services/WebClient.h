@@ -10,7 +10,8 @@
 // time-out and a cap on the answer's size (a longer answer ends the transfer as an
 // error), speaks only http and https, follows no redirects, and verifies TLS
 // certificates and host names. An HTTP status of 400 or more is an error too. The
-// calls below are for the main thread only.
+// thread and libcurl itself start with the first post, so a session that never posts
+// pays for neither. The calls below are for the main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -83,6 +84,9 @@ private:
         Result result;
     };
 
+    // Starts the worker and libcurl on the first post; false (and every later post fails
+    // with startError_) when they cannot start.
+    bool startWorker();
     // Passes the posts made since to the worker; false when it would have had to wait.
     bool handOver(bool wait);
     // Hands posts over and takes the results that ended, waiting for the lock or not.
@@ -92,6 +96,7 @@ private:
     Id nextId_ = 1;
     std::map<Id, Entry> entries_;
     std::unique_ptr<Worker> worker_;
+    std::string startError_;
     std::vector<std::unique_ptr<Transfer>> outbox_;  // posts not yet handed to the worker
     Handle<GameObject> pump_;
 };
