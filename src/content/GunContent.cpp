@@ -38,7 +38,7 @@ GameObject* part(Engine& e, const std::string& name, GameObject* parent, const s
 
 Material ballMaterial(const Color& c) {
     Material m = Material::glass(c);
-    m.setEmission(Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1.f));
+    m.setEmission(Color(c.r * csGun::kBallGlow, c.g * csGun::kBallGlow, c.b * csGun::kBallGlow, 1.f));
     return m;
 }
 

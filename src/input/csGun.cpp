@@ -29,13 +29,15 @@ void csGun::Mix() {
     if (auto* a = gameObject().getComponent<platform::Animation>()) a->play("Mix");
 }
 
+void csGun::paintBall(platform::MeshRenderer* ball, const platform::Color& c) {
+    if (!ball) return;
+    ball->material().setColor(c);
+    ball->material().setEmission(platform::Color(c.r * kBallGlow, c.g * kBallGlow, c.b * kBallGlow, 1.f));
+}
+
 void csGun::FixedUpdate() {
-    auto paint = [](const Handle<GameObject>& ball, const platform::Color& c) {
-        if (!ball) return;
-        if (auto* r = ball->getComponent<platform::MeshRenderer>()) r->material().setColor(c);
-    };
-    paint(Ball_A, csShoot::Shoot_Color);
-    paint(Ball_B, csShoot::Next_Color);
+    if (Ball_A) paintBall(Ball_A->getComponent<platform::MeshRenderer>(), csShoot::Shoot_Color);
+    if (Ball_B) paintBall(Ball_B->getComponent<platform::MeshRenderer>(), csShoot::Next_Color);
 }
 
 }  // namespace quellix

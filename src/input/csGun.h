@@ -9,6 +9,10 @@
 
 namespace quellix {
 
+namespace platform {
+class MeshRenderer;
+}
+
 using platform::GameObject;
 using platform::Handle;
 
@@ -18,6 +22,12 @@ public:
 
     void Shoot();
     void Mix();
+
+    // How brightly a ball glows in its own color.
+    static constexpr float kBallGlow = 0.8f;
+    // Paints a ball: its color and its glow together, or the glow of the color it had
+    // before would tint the new one (blue over a yellow glow reads white).
+    static void paintBall(platform::MeshRenderer* ball, const platform::Color& c);
 
 protected:
     void Awake() override;

@@ -6,6 +6,7 @@
 
 #include "input/csBulet.h"
 #include "input/csClick.h"
+#include "input/csGun.h"
 #include "input/mobile_fps_camera.h"
 #include "model/LevelShared.h"
 #include "model/_Color.h"
@@ -81,9 +82,9 @@ void csShoot::Update() {
     shotInput();
 
     if (preveiwColor) preveiwColor->setColor(Shoot_Color);
-    if (Shoot_Mat) Shoot_Mat->material().setColor(Shoot_Color);
+    csGun::paintBall(Shoot_Mat.get(), Shoot_Color);
     if (preveiw_NextColor) preveiw_NextColor->setColor(Next_Color);
-    if (Next_Mat) Next_Mat->material().setColor(Next_Color);
+    csGun::paintBall(Next_Mat.get(), Next_Color);
 
     if (useGestures) Gestures();
 

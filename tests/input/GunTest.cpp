@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/csClick.h"
+#include "input/csGun.h"
 #include "input/csShoot.h"
 #include "input/mobile_fps_camera.h"
 #include "level/LevelManager.h"
@@ -28,6 +29,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/MeshRenderer.h"
 #include "support/ChainScene.h"
 #include "support/LevelScene.h"
 
@@ -317,6 +319,18 @@ TEST(GunLevelTest, AMouseShotAtASphereResolvesWithTheGunsColorAndTheDotShowsIt) 
     const Color dot = csClick::Shoot_Color;
     EXPECT_NEAR(dot.r, csShoot::Shoot_Color.r, 0.02f);
     EXPECT_NEAR(dot.b, csShoot::Shoot_Color.b, 0.02f);
+    // The model's balls, color and glow alike: a glow left from the start color would
+    // tint them (blue over yellow shows white, red over blue magenta).
+    for (const auto& [name, color] : {std::pair{"Ball_A", csShoot::Shoot_Color}, std::pair{"Ball_B", csShoot::Next_Color}}) {
+        SCOPED_TRACE(name);
+        GameObject* ball = s.engine().findByName(name);
+        ASSERT_TRUE(ball);
+        const auto& m = ball->getComponent<MeshRenderer>()->material();
+        EXPECT_EQ(m.color(), color);
+        EXPECT_NEAR(m.emission().r, color.r * csGun::kBallGlow, 1e-4f);
+        EXPECT_NEAR(m.emission().g, color.g * csGun::kBallGlow, 1e-4f);
+        EXPECT_NEAR(m.emission().b, color.b * csGun::kBallGlow, 1e-4f);
+    }
 }
 
 TEST(GunLevelTest, APickupShotByTheGunActivatesAndIsGone) {
