@@ -72,7 +72,7 @@ GameObject* SettingsContent::build(Engine& e, GameObject* camObj, float distance
         screen->rows.push_back(parts);
     }
     GameObject* notes = UiKit::text(e, "txtNotes", panel, Vec2(0.f, csSettingsScreen::kNotesY), "", 30.f, false, kDim,
-                                    Vec2(1060.f, 200.f));
+                                    Vec2(1060.f, csSettingsScreen::kNotesHeight));
     notes->getComponent<UIText>()->wrap = true;
     screen->notes = notes->getComponent<UIText>();
     UiKit::button(e, "btn_SettingsBack", panel, Vec2(0.f, -350.f), Vec2(360.f, 90.f), "Back", kGreen);

@@ -11,6 +11,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Services.h"
 #include "platform/scene/Animation.h"
+#include "platform/scene/UIRect.h"
 #include "platform/services/Preferences.h"
 
 namespace quellix {
@@ -139,11 +140,13 @@ void csSettingsScreen::buildPages() {
          ""},
         {"Bindings",
          {},
-         "Aim: mouse, or a gamepad stick, or the controller\n"
-         "Fire: left click, Enter, gamepad A or right trigger, controller trigger\n"
-         "Next color: right click, wheel, E, gamepad X or shoulder, touchpad\n"
-         "Pull the chain: hold Space, hold the touchpad\n"
-         "Pause and back: Escape, gamepad Start or B, controller back\n"
+         "Aim: mouse, gamepad left stick, or the controller\n"
+         "Fire: left click or F, gamepad A or right trigger, controller trigger\n"
+         "Next color: right click, wheel, E or Tab, gamepad X or RB, touchpad\n"
+         "Mix the two colors: Space, gamepad Y or B\n"
+         "Pull the chain: hold Shift, gamepad LB or the touchpad\n"
+         "Turn the view: Left and Right arrows, gamepad directional pad\n"
+         "Pause and back: Escape, gamepad Start or Back, controller menu\n"
          "Menus: arrow keys, gamepad directional pad or right stick\n"
          "Fullscreen: F11"},
     };
@@ -272,7 +275,10 @@ void csSettingsScreen::refresh() {
         // Under the last row: a full page leaves one line's room above the Back button.
         platform::Transform& t = notes->transform();
         const bool full = p.settings.size() >= static_cast<std::size_t>(kRows);
-        t.setLocalPosition(platform::Vec3(t.localPosition().x, full ? kNotesFullY : kNotesY, t.localPosition().z));
+        const bool alone = p.settings.empty();
+        const float y = alone ? kNotesOnlyY : full ? kNotesFullY : kNotesY;
+        t.setLocalPosition(platform::Vec3(t.localPosition().x, y, t.localPosition().z));
+        if (platform::UIRect* r = notes->rect()) r->setSize(platform::Vec2(r->size().x, alone ? kNotesOnlyHeight : kNotesHeight));
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool used = i < p.settings.size();

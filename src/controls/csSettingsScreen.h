@@ -30,8 +30,11 @@ class mobile_fps_camera;
 class csSettingsScreen : public platform::Component {
 public:
     static constexpr int kRows = 5;
-    // Where the notes stand on the panel: under four rows, or (one line) under five.
-    static constexpr float kNotesY = -215.f, kNotesFullY = -288.f;
+    // Where the notes stand on the panel: under four rows, or (one line) under five; a
+    // page of notes alone (the bindings) has the rows' room for them, so that its list
+    // is drawn at the notes' own size.
+    static constexpr float kNotesY = -215.f, kNotesFullY = -282.f, kNotesOnlyY = -20.f;
+    static constexpr float kNotesHeight = 200.f, kNotesOnlyHeight = 500.f;
 
     // Scene wiring (content builds these).
     platform::Handle<platform::GameObject> window;  // shown while open

@@ -3,6 +3,7 @@
 // bank hears it), its pages turn, and the back input closes it alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/csSettingsScreen.h"
@@ -13,6 +14,8 @@
 #include "platform/core/HeadsetDisplay.h"
 #include "platform/core/Services.h"
 #include "platform/scene/SoundBank.h"
+#include "platform/scene/TextMetrics.h"
+#include "platform/scene/UIRect.h"
 #include "support/LevelScene.h"
 
 using quellix::GameSettings;
@@ -184,6 +187,44 @@ TEST(SettingsScreenTest, AHeldDirectionStepsOnceOrRepeatsAsThePlayerSet) {
         s.input.holdPad(PadButton::DpadLeft, false);
         s.run(0.2f);
         EXPECT_EQ(GameSettings::current.masterVolume, repeat ? 50 : 90);
+    }
+    GameSettings::current = GameSettings{};
+}
+
+// Every page's notes are drawn at their own size, clear of its last row and of the Back
+// button: the bindings, a page of notes alone, once came out shrunk and crammed at the
+// foot of the panel.
+TEST(SettingsScreenTest, EveryPagesNotesAreDrawnAtTheirSizeBetweenItsRowsAndTheBackButton) {
+    using quellix::platform::TextMetrics;
+    using quellix::platform::UIRect;
+    LevelScene s(kGateLevel);
+    s.run(0.5f);
+    s.input.pressBack();
+    s.run(1.f);
+    ASSERT_TRUE(s.press("btn_Settings"));
+    s.run(0.5f);
+    auto* screen = s.engine().findComponent<csSettingsScreen>();
+    ASSERT_TRUE(screen && screen->isOpen() && screen->notes);
+    const quellix::platform::GameObject* back = s.engine().findByName("btn_SettingsBack");
+    ASSERT_TRUE(back);
+    const float backTop = back->transform().localPosition().y + back->getComponent<UIRect>()->size().y / 2.f;
+    const float titleBottom = screen->pageTitle->transform().localPosition().y - screen->pageTitle->rect()->size().y / 2.f;
+    for (std::size_t page = 0; page < screen->pages().size(); ++page) {
+        const auto& p = screen->pages()[static_cast<std::size_t>(screen->page())];
+        SCOPED_TRACE(p.title);
+        const auto& notes = *screen->notes;
+        if (!p.notes.empty()) {
+            EXPECT_FLOAT_EQ(notes.drawnFontSize(), notes.fontSize()) << "shrunk to fit";
+            const auto size = TextMetrics::measure(notes.text(), notes.fontSize(), notes.bold(), notes.rect()->size().x);
+            const float y = notes.transform().localPosition().y;
+            float above = titleBottom;
+            for (const auto& row : screen->rows)
+                if (row.row && row.row->activeSelf() && row.focus)
+                    above = std::min(above, row.row->transform().localPosition().y - row.focus->getComponent<UIRect>()->size().y / 2.f);
+            EXPECT_LE(y + size.height / 2.f, above) << "runs into the rows";
+            EXPECT_GE(y - size.height / 2.f, backTop) << "runs into the Back button";
+        }
+        ASSERT_TRUE(s.press("settings_page_next"));
     }
     GameSettings::current = GameSettings{};
 }
