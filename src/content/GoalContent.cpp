@@ -563,6 +563,7 @@ GameObject* makeLordLine(Engine& e, const std::string& name, const std::string& 
     auto* style = sub->addComponent<csSubtitle>();
     style->speaker = "The Lord";
     style->baseFontSize = 48.f;
+    style->maxHeight = 300.f;  // three rows at the largest size
     style->text = line->getComponent<platform::UIText>();
     root->addComponent<csAutoDestroy>()->maxLifetime = 8.f;
     return root;

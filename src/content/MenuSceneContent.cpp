@@ -173,7 +173,9 @@ GameObject* makeComputer(Engine& e) {
     a->addClip("play_mission", ContentKit::pulseClip(0.8f, 0.3f, WrapMode::Loop, 1.6f, "eye"));
     comp->Computer_anm = a;
 
-    // Tall enough for the longest line (the welcome, five rows), its foot low in the view.
+    // Built tall enough for the longest line (the welcome, five rows), its foot low in the
+    // view; on the desktop it takes the height of the line it shows, up to a quarter of the
+    // view's height.
     GameObject* sub = UiKit::panel(e, "Subtitles", root, Vec3(0.f, -11.8f, 34.f), Vec2(1500.f, 290.f), 0.02f);
     GameObject* line = UiKit::text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 280.f));
     line->getComponent<UIText>()->wrap = true;
@@ -181,6 +183,7 @@ GameObject* makeComputer(Engine& e) {
     comp->Subtitle_obj = sub;
     auto* style = sub->addComponent<csSubtitle>();
     style->speaker = "Computer";
+    style->maxHeight = 480.f;
     style->text = comp->txtSubtitle;
     sub->setActive(false);
     return root;

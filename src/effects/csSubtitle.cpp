@@ -10,10 +10,13 @@
 #include "platform/core/Services.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/RenderWorld.h"
+#include "platform/scene/TextMetrics.h"
 #include "platform/scene/UIPanel.h"
+#include "platform/scene/UIRect.h"
 
 namespace quellix {
 
+using platform::Vec2;
 using platform::Vec3;
 
 float csSubtitle::sizeFactor(int size) {
@@ -48,6 +51,8 @@ void csSubtitle::Awake() {
     screenPosition_ = transform().localPosition();
     screenRotation_ = transform().localRotation();
     screenScale_ = transform().localScale();
+    if (plate_) builtPlate_ = plate_->size();
+    if (const platform::UIRect* r = text ? text->rect() : nullptr) builtText_ = r->size();
     apply();
 }
 
@@ -111,6 +116,39 @@ void csSubtitle::apply() {
         t->setEnabled(on_);
     }
     if (plate_) plate_->setEnabled(on_);
+    fit();
+}
+
+float csSubtitle::plateHeight() const {
+    const platform::UIText* t = text.get();
+    if (!t || builtPlate_.y <= 0.f || builtText_.x <= 0.f) return builtPlate_.y;
+    const float font = t->fontSize();
+    const float bound = maxHeight > 0.f ? maxHeight : 2.f * builtPlate_.y;
+    // Room around the rows: as built, or a little of the font size when that is more.
+    const float margin = std::max(builtPlate_.y - builtText_.y, 0.8f * font);
+    const float most = std::max(bound - margin, font);
+    // The text's own fitting rule decides: the first height, row by row, at which the line
+    // is drawn at its full size.
+    float h = std::min(font, most);
+    while (h < most && platform::TextMetrics::fittingSize(t->text(), font, t->bold(), builtText_.x, h, t->wrap) < font)
+        h = std::min(h + platform::TextMetrics::lineHeight(font), most);
+    return h + margin;
+}
+
+void csSubtitle::fit() {
+    platform::UIText* t = text.get();
+    platform::UIRect* textRect = t ? t->rect() : nullptr;
+    if (!plate_ || !textRect || builtPlate_.y <= 0.f) return;
+    platform::UIRect* plateRect = gameObject().getComponent<platform::UIRect>();
+    const float h = following_ ? builtPlate_.y : plateHeight();
+    plate_->setSize(Vec2(builtPlate_.x, h));
+    if (plateRect) plateRect->setSize(Vec2(builtPlate_.x, h));
+    textRect->setSize(Vec2(builtText_.x, builtText_.y + (h - builtPlate_.y)));
+    // The plate grows or shrinks about its middle: keep its foot where it was built.
+    if (!following_) {
+        const Vec3 up = screenRotation_ * Vec3(0.f, 0.5f * (h - builtPlate_.y) * screenScale_.y, 0.f);
+        transform().setLocalPosition(screenPosition_ + up);
+    }
 }
 
 }  // namespace quellix

@@ -11,6 +11,12 @@
 // size setting then scales the whole plate, so a line wraps as it does at medium size
 // and never outgrows its plate. Back on the desktop it returns to its place on the screen.
 //
+// On the desktop the text grows with the size setting instead, so the plate follows the
+// line it holds: the text wraps by words at the plate's width and the plate takes the
+// height of its rows (one row at least), its foot staying where it was built so that it
+// never slides over what lies below it. Only a line taller than `maxHeight` at its size
+// is drawn smaller, to fit the plate at that height.
+//
 // Timing: LateUpdate, after the headset has put the camera where the head is.
 #include <string>
 
@@ -34,6 +40,8 @@ public:
     float distance = 34.f;  // headset: units ahead of the view
     float below = 12.f;     // headset: degrees under the view's centre
     ViewFollow follow;
+    // Desktop: the tallest the plate grows to, in panel units (0: twice its built height).
+    float maxHeight = 0.f;
 
     // The size factor of each subtitle size setting (small, medium, large).
     static float sizeFactor(int size);
@@ -41,6 +49,8 @@ public:
     std::string compose(const std::string& line) const;
     // Whether the plate stands in the world, following the view (in the headset).
     bool followsView() const { return following_; }
+    // The plate's height (panel units) that the shown line asks for on the desktop.
+    float plateHeight() const;
     // Where the plate wants to be for a view looking along `forward`: `below` degrees
     // under it, upright (the view's roll and its pitch past straight up or down left out).
     platform::Vec3 aimFor(const platform::Vec3& forward) const;
@@ -54,6 +64,9 @@ private:
     void apply();
     bool inHeadset() const;
     void place();
+    // Sizes the plate and the text's rect to the shown line (desktop), or back to their
+    // built sizes (headset).
+    void fit();
 
     std::string line_;   // the plain line last put there
     std::string shown_;  // what the text shows for it
@@ -65,6 +78,8 @@ private:
     // The plate's place on the screen, as built.
     platform::Vec3 screenPosition_{0.f}, screenScale_{1.f};
     platform::Quat screenRotation_{1.f, 0.f, 0.f, 0.f};
+    // The plate's and the text's sizes as built (panel units).
+    platform::Vec2 builtPlate_{0.f}, builtText_{0.f};
 };
 
 }  // namespace quellix

@@ -38,13 +38,14 @@ public:
     void Chapter(int chapter);
     // Ends the chapter being spoken, voice and subtitle.
     void stopSpeaking();
+    // A chapter's text cut into the sentences shown one after another while it is spoken.
+    static std::vector<std::string> splitSentences(const std::string& text);
 
 protected:
     void OnEnable() override;
     void Update() override;
 
 private:
-    static std::vector<std::string> splitSentences(const std::string& text);
     bool speaking_ = false;
     // The spoken chapter's subtitle, a sentence at a time, each shown for its share of
     // the voice (by length), so an instruction is read when it is heard.

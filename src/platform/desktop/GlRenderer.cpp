@@ -25,6 +25,7 @@
 #include "platform/scene/UIImage.h"
 #include "platform/scene/UIPanel.h"
 #include "platform/scene/UIRect.h"
+#include "platform/scene/TextMetrics.h"
 #include "platform/scene/UIText.h"
 
 namespace quellix::platform {
@@ -1055,7 +1056,18 @@ void GlRenderer::addUiGraphic(Engine& engine, UIGraphic& g, const RenderView& /*
         const int wrap = text->wrap ? std::max(1, static_cast<int>((mx.x - mn.x) * scale)) : 0;
         const GlUiAtlas::Region r = atlas_->text(*text, px, wrap);
         if (!r.valid) return;
-        const Vec2 size = r.pixels / scale;
+        Vec2 size = r.pixels / scale;
+        // The face's hinting at small pixel sizes can break a paragraph into one row more
+        // than the layout planned for: drawn a little smaller, it still stays in its rect.
+        // (The last row's line gap below its ink may hang out, as the layout allows; a
+        // pixel of rounding is let be.)
+        if (text->shrinkToFit && rect) {
+            const float slack = 1.f / scale;
+            const float gap = TextMetrics::lineHeight(fontSize) - fontSize;
+            const float over = std::max((size.x - slack) / std::max(mx.x - mn.x, 1e-3f),
+                                        (size.y - gap - slack) / std::max(mx.y - mn.y, 1e-3f));
+            if (over > 1.f) size /= over;
+        }
         const int a = static_cast<int>(text->alignment);
         const int col = a % 3, row = a / 3;  // row 0 = upper
         Vec2 at;
