@@ -149,7 +149,10 @@ void csShoot::shotInput() {
     if (target && target->tag() == "ball" && target->layer() == platform::kUILayer) return;
 
     // Charges of the gun go into the hit of a chain sphere as the chain's own charge.
-    const bool charged = target && target->tag() == "ball" && !PowerUP.empty() && *chainCharge(PowerUP) != '\0' &&
+    // With no moves left a sphere takes no hit (a click on it asks the level for more
+    // moves instead): the gun fires nothing and keeps its colors and its charge.
+    const bool noShot = target && target->tag() == "ball" && outOfMoves();
+    const bool charged = !noShot && target && target->tag() == "ball" && !PowerUP.empty() && *chainCharge(PowerUP) != '\0' &&
                          (LevelShared::levelType() == LevelType::Track || LevelShared::levelType() == LevelType::Mine);
     const std::string chainBefore = LevelShared::POWERUP;
     if (charged) LevelShared::POWERUP = chainCharge(PowerUP);
@@ -163,12 +166,19 @@ void csShoot::shotInput() {
     if (charged) PowerUP.clear();
     if (!target) return;
     engine().log().writeParts("Hit ", target->name());
+    if (noShot) return;
     // The tutorial asks for its spheres in an order made for the color cycle: a sphere
     // it refused (no shot counted) leaves the colors as they are.
     advanceOnShot_ = !LevelShared::Tutorial || LevelShared::ShootCount != shotsBefore;
     if (target->tag() == "ball") Shoot(target);
     else Click(target);
     advanceOnShot_ = true;
+}
+
+bool csShoot::outOfMoves() {
+    const LevelType type = LevelShared::levelType();
+    return LevelShared::ShootLeft <= 0 &&
+           (type == LevelType::Track || type == LevelType::Mine || type == LevelType::Shooting);
 }
 
 void csShoot::Shoot(GameObject* target) {

@@ -83,6 +83,8 @@ public:
     static Color Fire_Color();
 
     Color Pick_color();
+    // No moves are left in a level whose spheres cost one: a click on a sphere is no shot.
+    static bool outOfMoves();
     void Shoot(GameObject* target);
     void Click(GameObject* target);
     void MixColor();

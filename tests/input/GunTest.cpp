@@ -333,6 +333,37 @@ TEST(GunLevelTest, AMouseShotAtASphereResolvesWithTheGunsColorAndTheDotShowsIt) 
     }
 }
 
+// With the moves spent, a click on a sphere only asks for more: no bolt, no recoil, and
+// the gun keeps the colors it holds (it used to fire, so the offer cost the player the
+// color they had loaded).
+TEST(GunLevelTest, AClickWithNoMovesLeftOpensTheOfferAndKeepsTheGunsColors) {
+    LevelScene s(R"({"Level_type":1,"Level_Number":3,"Path_ID":2,"use_Gate":true,"Gate_All":45,"Amo":1})", true, false,
+                 {}, true);
+    ASSERT_TRUE(s.runUntil([&] { return LevelShared::start_level && visibleSphere(s); }, 20.f));
+    ShotProbe probe;
+    LevelShared::dShoot.attach<&ShotProbe::onShoot>(&probe);
+    platform::Handle<csSphere> target = visibleSphere(s);
+    follow(s, target, 2);
+    s.input.clickMouse(MouseButton::Left);
+    follow(s, target, 2);
+    s.run(0.5f);
+    ASSERT_EQ(probe.shots, 1);
+    ASSERT_EQ(LevelShared::ShootLeft, 0);
+
+    const Color now = csShoot::Shoot_Color, next = csShoot::Next_Color;
+    target = visibleSphere(s);
+    ASSERT_TRUE(target);
+    follow(s, target, 2);
+    s.input.clickMouse(MouseButton::Left);
+    follow(s, target, 2);
+    s.run(1.5f);
+    LevelShared::dShoot.detach<&ShotProbe::onShoot>(&probe);
+    EXPECT_EQ(probe.shots, 1) << "the gun fired with no moves left";
+    EXPECT_EQ(csShoot::Shoot_Color, now);
+    EXPECT_EQ(csShoot::Next_Color, next);
+    EXPECT_TRUE(s.lm()->NoAmoWin) << "the click asks for more moves";
+}
+
 TEST(GunLevelTest, APickupShotByTheGunActivatesAndIsGone) {
     LevelScene s(kTrackLevel, true, false, {}, true);
     s.run(0.5f);
