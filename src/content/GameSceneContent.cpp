@@ -418,8 +418,14 @@ void buildDialogs(Engine& e, SceneParts& p) {
     UiKit::text(e, "title", panel, Vec2(0.f, 200.f), "OUT OF MOVES", 64.f, true, kGold, Vec2(860.f, 80.f));
     UiKit::text(e, "offer", panel, Vec2(0.f, 110.f), "Take 5 more moves?", 40.f, false, Color(0.9f, 0.95f, 1.f, 1.f),
                 Vec2(860.f, 60.f));
-    p.totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(0.f, 40.f), "0", 44.f, true,
-                                 Color(0.75f, 0.6f, 1.f, 1.f), Vec2(860.f, 56.f));
+    // What the player holds, read as jewelry: "You have", the gem, the number.
+    GameObject* have = UiKit::text(e, "have", panel, Vec2(-210.f, 40.f), "You have", 36.f, false,
+                                   Color(0.9f, 0.95f, 1.f, 1.f), Vec2(300.f, 56.f));
+    have->getComponent<UIText>()->alignment = platform::TextAnchor::MiddleRight;
+    UiKit::image(e, "gem", panel, Vec2(-28.f, 40.f), Vec2(50.f), Color(0.6f, 0.4f, 1.f, 1.f), "gem");
+    p.totalJewelry = UiKit::text(e, "TotalJewelry", panel, Vec2(150.f, 40.f), "0", 44.f, true,
+                                 Color(0.75f, 0.6f, 1.f, 1.f), Vec2(300.f, 56.f));
+    p.totalJewelry->getComponent<UIText>()->alignment = platform::TextAnchor::MiddleLeft;
     UiKit::button(e, "btn_PayJewelry", panel, Vec2(-210.f, -80.f), Vec2(360.f, 110.f), "", kGold);
     p.jewelryInfo = UiKit::text(e, "Jewelry_info_txt", panel->find("btn_PayJewelry"), Vec2(0.f), "Not enough jewelry",
                                 36.f, true, Color(1.f, 1.f, 1.f, 1.f), UiKit::labelBox(Vec2(360.f, 110.f)));
