@@ -14,6 +14,9 @@
 namespace quellix {
 
 void csControler::Awake() {
+    // A full-view ad suspends the game: the hand's model still follows the hand then (the
+    // ad draws the dot and the beam on itself), and the desktop's pointer waits.
+    runWhileSuspended();
     if (Pointer && !rimg) rimg = Pointer->getComponentInChildren<platform::UIImage>();
     restPosition_ = transform().localPosition();
     if (laser && !beam) {
@@ -94,8 +97,9 @@ void csControler::mousePointer() {
 }
 
 void csControler::LateUpdate() {
+    const bool suspended = engine().suspended();
     if (mouseAim) {
-        mousePointer();
+        if (!suspended) mousePointer();
         return;
     }
     if (HandSetup == 0) {
@@ -109,7 +113,7 @@ void csControler::LateUpdate() {
     const auto& input = engine().input();
     isMissingController = false;
     if (joystick_obj) joystick_obj->setActive(true);
-    if (Pointer) Pointer->setActive(true);
+    if (Pointer) Pointer->setActive(!suspended);
     mouse_pos = Vec3(input.desktop.mousePosition, 0.f);
 
     platform::Transform& t = transform();
@@ -138,7 +142,7 @@ void csControler::LateUpdate() {
         if (tracked) jt.setPosition(t.position());
         else jt.setLocalPosition(Vec3(static_cast<float>(HandSetup) * 0.25f, -0.5f, 0.5f));
     }
-    placeBeam(laser);
+    placeBeam(laser && !suspended);
 
     if (cam) {
         const Vec3 size(input.desktop.viewportSize, 0.f);

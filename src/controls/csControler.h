@@ -11,6 +11,9 @@
 // along its length, in the gun's color. Every accepted click gives a short vibration,
 // spheres the shot destroys a stronger one.
 //
+// While a full-view ad suspends the game, the model keeps following the hand but the dot
+// and the beam are hidden: the ad draws its own on itself. They come back with the game.
+//
 // With mouseAim (desktop play) the pointer dot follows the ray from `cam` through the
 // mouse instead, by the same distance rule, and the controller model stays hidden.
 //

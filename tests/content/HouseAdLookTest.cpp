@@ -13,6 +13,7 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/LineRenderer.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/services/LocalAdvertisingService.h"
@@ -59,6 +60,10 @@ TEST(HouseAdLook, EachPanelCoversTheViewWithItsArtAndComesOffAgain) {
     };
     pumpFor(0.1);
     ASSERT_TRUE(redInMiddle()) << "the scene is seen before any ad";
+    // A controller in hand, its ray on the panel: the headset's pointer still has no
+    // place on a desktop.
+    engine.input().vr.connected = true;
+    engine.input().vr.controllerType = "test";
 
     const char* shots = std::getenv("QUELLIX_SHOT_DIR");
     const char* names[] = {"ad-panel-interstitial-cluster", "ad-panel-rewarded-star-chest", "ad-panel-interstitial-meteor-belt"};
@@ -76,6 +81,14 @@ TEST(HouseAdLook, EachPanelCoversTheViewWithItsArtAndComesOffAgain) {
         EXPECT_GT(art.x + art.y + art.z, 0.25f);
         ASSERT_NE(ads.panel(), nullptr);
         EXPECT_FALSE(ads.panel()->countdownText().empty());
+        const GameObject* sheet = engine.findByName("HouseAdSheet");
+        ASSERT_NE(sheet, nullptr);
+        for (const char* name : {"AdPointer", "hover_CloseAd"}) {
+            const GameObject* o = sheet->findInDescendants(name);
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_FALSE(o->activeInHierarchy()) << name << " on the desktop";
+        }
+        EXPECT_FALSE(sheet->findInDescendants("AdBeam")->getComponent<LineRenderer>()->isActiveAndEnabled());
         if (shots) {
             std::string error;
             EXPECT_TRUE(PngWriter::write(std::string(shots) + "/" + names[i] + ".png", kW, kH, px, error)) << error;

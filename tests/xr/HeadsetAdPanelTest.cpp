@@ -1,7 +1,8 @@
 // A house ad in the headset, through the tests' own OpenXR runtime: the panel stands
 // before the eyes and both see it over the scene, the game waits beneath it, and the
-// controller's back button leaves it. With QUELLIX_SHOT_DIR set, the left eye's picture
-// with the panel up is kept there as a PNG.
+// controller's back button leaves it; the controller's ray shows on it and its trigger
+// closes it. With QUELLIX_SHOT_DIR set, the left eye's picture with the panel up is kept
+// there as a PNG.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/LineRenderer.h"
 #include "platform/scene/Material.h"
 #include "platform/scene/MeshRenderer.h"
+#include "platform/scene/UIImage.h"
 #include "platform/services/HouseAdPanel.h"
 #include "platform/services/LocalAdvertisingService.h"
 #include "platform/xr/HeadsetBackend.h"
@@ -44,6 +47,34 @@ double redInMiddle(int eye) {
             ++all;
         }
     return all ? static_cast<double>(red) / all : -1.0;
+}
+
+// Where a point of the world lies in the left eye's picture (GL's rows, bottom up), from
+// the runtime's left eye: half the eyes' distance to the left of the head, its field of
+// view reaching 0.87 radians out, 0.70 in, 0.80 up and 0.85 down.
+Vec2 inLeftEye(const Camera& cam, const Vec3& world, int w, int h) {
+    const Transform& head = cam.transform();
+    const Vec3 eye = head.position() - head.right() * 0.032f;
+    const Vec3 p = glm::inverse(head.rotation()) * (world - eye);
+    const float left = std::tan(0.87f), right = std::tan(0.70f), up = std::tan(0.80f), down = std::tan(0.85f);
+    return Vec2((p.x / p.z + left) / (left + right) * static_cast<float>(w), (p.y / p.z + down) / (up + down) * static_cast<float>(h));
+}
+
+// Mean brightness (0..1) of the left eye's picture in a small square around a pixel.
+float brightnessAt(const Vec2& at) {
+    const unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    if (!TestRuntime::get().eye(0, px, w, h)) return -1.f;
+    float sum = 0.f;
+    int n = 0;
+    for (int j = static_cast<int>(at.y) - 2; j <= static_cast<int>(at.y) + 2; ++j)
+        for (int i = static_cast<int>(at.x) - 2; i <= static_cast<int>(at.x) + 2; ++i) {
+            if (i < 0 || j < 0 || i >= w || j >= h) continue;
+            const unsigned char* p = px + (static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)) * 4;
+            sum += (p[0] + p[1] + p[2]) / (3.f * 255.f);
+            ++n;
+        }
+    return n ? sum / static_cast<float>(n) : -1.f;
 }
 
 TEST(HeadsetAdPanel, StandsBeforeBothEyesAndTheBackButtonLeavesIt) {
@@ -109,7 +140,8 @@ TEST(HeadsetAdPanel, StandsBeforeBothEyesAndTheBackButtonLeavesIt) {
 
 // The level's own ad client in the headset: "Watch an ad" asked for in a running level
 // puts the panel two metres before the head, over the paused level, and it stays in the
-// world there, following the head softly.
+// world there, following the head softly. The game's pointer gives way to the panel's
+// meanwhile and comes back when the ad is left.
 TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -137,11 +169,25 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
         services.headsetDisplay = &headset;
         TestRuntime::get().command("keep 1");
         for (int i = 0; i < 100; ++i) ASSERT_TRUE(headset.pump());  // past the level's fade-in
+        // The game's own pointer: its dot, and the beam on the controller.
+        GameObject* gamePointer = scene.engine().findByName("Pointer");
+        const GameObject* controller = scene.engine().findByName("Controller");
+        ASSERT_TRUE(gamePointer && controller);
+        const auto* gameBeam = controller->getComponent<LineRenderer>();
+        ASSERT_NE(gameBeam, nullptr);
+        EXPECT_TRUE(gamePointer->activeInHierarchy());
+        EXPECT_TRUE(gameBeam->isActiveAndEnabled());
         quellix::LevelShared::dBtn_Show_Rewarded_Ad.raise();
         for (int i = 0; i < 10; ++i) ASSERT_TRUE(headset.pump());
         ASSERT_TRUE(ads->showing());
         EXPECT_TRUE(scene.engine().suspended());
         ASSERT_NE(ads->panel(), nullptr);
+        // The panel's dot stands in for the game's, which waits with the game hidden, so
+        // the player sees one pointer only.
+        const GameObject* adPointer = scene.engine().findByName("AdPointer");
+        ASSERT_NE(adPointer, nullptr) << "the controller at rest points at the panel";
+        EXPECT_FALSE(gamePointer->activeInHierarchy());
+        EXPECT_FALSE(gameBeam->isActiveAndEnabled());
         const Camera* cam = scene.engine().renderWorld().mainCamera();
         ASSERT_NE(cam, nullptr);
         const GameObject* sheet = scene.engine().findByName("HouseAdSheet");
@@ -170,6 +216,16 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
         for (int i = 0; i < 150; ++i) ASSERT_TRUE(headset.pump());
         EXPECT_LT(offAxis(), 2.f) << "back straight ahead after the turn";
         EXPECT_TRUE(ads->showing());
+
+        // Leaving the ad (Back) gives the game its own pointer back.
+        TestRuntime::get().command("set right /input/b/click 1");
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(headset.pump());
+        TestRuntime::get().command("set right /input/b/click 0");
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(headset.pump());
+        EXPECT_FALSE(ads->showing());
+        EXPECT_FALSE(adPointer->activeInHierarchy());
+        EXPECT_TRUE(gamePointer->activeInHierarchy());
+        EXPECT_TRUE(gameBeam->isActiveAndEnabled());
         services.headsetDisplay = nullptr;
         headset.close();
     }
@@ -178,9 +234,11 @@ TEST(HeadsetAdPanel, TheLevelsRewardedAdStandsBeforeTheHeadOverThePausedLevel) {
 }
 
 // The controller's ray and trigger on the close button, as on any other panel in the
-// headset: before an interstitial may be skipped the trigger does nothing and no hint is
-// shown; once it may, a trigger pointed away from the button still does nothing, one on
-// it closes the ad and reports it skipped. A rewarded ad closes at once, unrewarded.
+// headset: a dot where the ray meets the panel and a beam to it; before an interstitial
+// may be skipped the trigger does nothing and neither hint nor highlight is shown; once
+// it may, the button lights up while aimed at, a trigger pointed away from it still does
+// nothing, one on it closes the ad (taking the dot with it) and reports it skipped. A
+// rewarded ad closes at once, unrewarded.
 TEST(HeadsetAdPanel, TheTriggerOnTheCloseButtonClosesTheAdOnceItMayBeClosed) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -241,37 +299,81 @@ TEST(HeadsetAdPanel, TheTriggerOnTheCloseButtonClosesTheAdOnceItMayBeClosed) {
             HouseAdPanel* panel = ads.panel();
             ASSERT_NE(panel, nullptr);
             const GameObject* button = e.findByName("btn_CloseAd");
-            ASSERT_NE(button, nullptr);
-            aimAt(button->transform().position());
+            const GameObject* sheet = e.findByName("HouseAdSheet");
+            ASSERT_TRUE(button && sheet);
+            // (Hidden objects are not found by name from the engine.)
+            const GameObject* dot = sheet->findInDescendants("AdPointer");
+            const GameObject* hover = sheet->findInDescendants("hover_CloseAd");
+            const GameObject* beamObject = sheet->findInDescendants("AdBeam");
+            ASSERT_TRUE(dot && hover && beamObject);
+            const auto* beam = beamObject->getComponent<LineRenderer>();
+            ASSERT_NE(beam, nullptr);
+            auto lit = [&] { return hover->activeInHierarchy() ? hover->getComponent<UIImage>()->color().a : 0.f; };
+            const Camera& camera = *cam->getComponent<Camera>();
+            const Vec3 onButton = button->transform().position();
+            aimAt(onButton);
             pump(2);
+            // The dot sits where the ray meets the panel, the beam runs from the hand to it.
+            EXPECT_TRUE(dot->activeInHierarchy());
+            EXPECT_LT(glm::length(dot->transform().position() - onButton), 0.01f);
+            EXPECT_TRUE(beam->isActiveAndEnabled());
+            ASSERT_EQ(beam->points.size(), 2u);
+            EXPECT_LT(glm::length(beam->points[1] - dot->transform().position()), 1e-3f);
+            EXPECT_LT(glm::length(beam->points[0] - Vec3(0.25f, -0.3f, 0.3f)), 0.1f) << "from the hand";
             if (c.waitsForSkip) {
                 EXPECT_FALSE(panel->closable());
                 EXPECT_EQ(panel->hintText(), "") << "no hint before the ad may be skipped";
                 pull();
                 EXPECT_TRUE(ads.showing()) << "a trigger before the skip delay does nothing";
+                EXPECT_EQ(lit(), 0.f) << "no highlight before the ad may be skipped";
                 for (int i = 0; i < 400 && !panel->closable(); ++i) pump(1);
                 ASSERT_TRUE(panel->closable());
                 pump(2);
             }
             EXPECT_EQ(panel->hintText(), HouseAdPanel::kHeadsetHint);
+            // Aimed at and ready, the button lights up, fading in. (Its left end is aimed
+            // at, so that its right end, clear of the dot and of the short label "Skip",
+            // shows the plate's own light.)
+            const Vec3 alongButton = button->transform().right() * 0.22f;
+            aimAt(onButton - alongButton);
+            for (int i = 0; i < 300 && lit() < 0.95f; ++i) pump(1);
+            EXPECT_GT(lit(), 0.95f);
+            const Vec2 platePixel = inLeftEye(camera, onButton + alongButton, 480, 480);
+            const float litPlate = brightnessAt(platePixel);
+            aimAt(onButton);
+            pump(2);
             if (c.waitsForSkip) {
                 if (const char* shots = std::getenv("QUELLIX_SHOT_DIR")) {
                     EXPECT_TRUE(headset.screenshot(std::string(shots) + "/ad-panel-headset-close.png"));
                 }
             }
-            // Pointed well above the button, on the ad's art, the trigger does nothing.
-            aimAt(button->transform().position() + Vec3(0.f, 0.4f, 0.f));
+            // Pointed well above the button, on the ad's text, the dot follows, the button's
+            // light fades out and the trigger does nothing.
+            const Vec3 above = onButton + Vec3(0.f, 0.4f, 0.f);
+            aimAt(above);
             pump(2);
+            EXPECT_LT(glm::length(dot->transform().position() - above), 0.01f);
+            for (int i = 0; i < 300 && hover->activeInHierarchy(); ++i) pump(1);
+            EXPECT_FALSE(hover->activeInHierarchy()) << "the light goes off the button";
+            if (c.waitsForSkip) {
+                EXPECT_GT(litPlate, brightnessAt(platePixel) + 0.05f) << "the lit button is seen brighter";
+            }
+            const Vec2 dotPixel = inLeftEye(camera, above, 480, 480);
+            const float withDot = brightnessAt(dotPixel);
             pull();
             EXPECT_TRUE(ads.showing()) << "a trigger off the button does nothing";
-            aimAt(button->transform().position());
+            aimAt(onButton);
             pump(2);
+            EXPECT_GT(withDot, brightnessAt(dotPixel) + 0.2f) << "the dot is seen where the ray met the panel";
             pull();
             EXPECT_FALSE(ads.showing()) << "the trigger on the button closes the ad";
             EXPECT_FALSE(e.suspended());
             pump(2);
             EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
             EXPECT_EQ(panel->hintText(), "");
+            EXPECT_FALSE(dot->activeInHierarchy()) << "nothing of the pointer stays behind";
+            EXPECT_FALSE(beam->isActiveAndEnabled());
+            EXPECT_FALSE(hover->activeInHierarchy());
             pump(5);  // the next ad loads
         }
         services.headsetDisplay = nullptr;

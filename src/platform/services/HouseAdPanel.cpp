@@ -8,6 +8,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/LineRenderer.h"
 #include "platform/scene/RenderWorld.h"
 #include "platform/scene/UIImage.h"
 #include "platform/scene/UIPanel.h"
@@ -20,6 +21,10 @@ namespace {
 
 const Color kText{0.94f, 0.97f, 1.f, 1.f};
 const Color kDim{0.62f, 0.72f, 0.88f, 1.f};
+// The close button's plate: waiting, ready to close, and lit under the headset's ray.
+const Color kPlateWaiting{0.2f, 0.24f, 0.3f, 0.85f};
+const Color kPlateReady{0.25f, 0.6f, 0.8f, 0.95f};
+const Color kPlateLit{0.34f, 0.72f, 0.92f, 1.f};
 
 GameObject* child(Engine& e, GameObject* parent, const char* name, const Vec2& pos, const Vec2& size, float depth) {
     GameObject* o = e.createObject(name, parent);
@@ -69,6 +74,13 @@ void HouseAdPanel::build() {
     bar_ = bar->addComponent<UIImage>(Color(0.35f, 0.85f, 1.f, 1.f));
     bar_->cornerRadius = 7.f;
 
+    // The close button's highlight in a headset: a bright rim just outside its plate,
+    // drawn before it, lit while the controller's ray rests on the button (the plate
+    // brightens with it).
+    GameObject* hover = child(e, sheet, "hover_CloseAd", Vec2(430.f, -290.f), Vec2(568.f, 138.f), -0.9f);
+    closeHover_ = hover->addComponent<UIImage>(Color(0.75f, 0.97f, 1.f, 0.f));
+    closeHover_->cornerRadius = 46.f;
+    hover->setActive(false);
     GameObject* close = child(e, sheet, "btn_CloseAd", Vec2(430.f, -290.f), Vec2(540.f, 110.f), -1.f);
     closeButton_ = close;
     closePlate_ = close->addComponent<UIImage>(Color(0.2f, 0.3f, 0.4f, 0.9f));
@@ -79,6 +91,22 @@ void HouseAdPanel::build() {
     hint_ = label(e, sheet, "hint_CloseAd", Vec2(430.f, -367.f), Vec2(540.f, 44.f), 32.f, false, kDim);
     hint_->setText(kHeadsetHint);
     hint_->gameObject().setActive(false);
+
+    // The headset's pointer, as the game draws its own: a soft white dot, here last on the
+    // sheet so it lies over everything on it, and a beam from the hand fading towards it.
+    GameObject* dot = child(e, sheet, "AdPointer", Vec2(0.f), Vec2(kPointerSize), -2.f);
+    dot->addComponent<UIImage>(Color(1.f, 1.f, 1.f, 0.9f), "glow");
+    dot->setActive(false);
+    pointer_ = dot;
+    auto* line = e.createObject("AdBeam", sheet)->addComponent<LineRenderer>();
+    line->texture = "glow";
+    line->startWidth = 0.012f;
+    line->endWidth = 0.006f;
+    line->startColor = Color(0.6f, 0.95f, 1.f, 0.55f);
+    line->endColor = Color(0.6f, 0.95f, 1.f, 0.f);
+    line->points.assign(2, Vec3(0.f));
+    line->setEnabled(false);
+    beam_ = line;
 
     sheet->setActive(false);
 }
@@ -91,6 +119,7 @@ void HouseAdPanel::open(const HouseAdCreative& ad, const std::string& badge) {
     title_->setText(ad.title);
     line_->setText(ad.line);
     badge_->setText(badge);
+    hidePointer();
     art_->setTexture(ad.art);
     art_->raw = !ad.art.empty();
     art_->setColor(ad.art.empty() ? ad.accent : Color(1.f, 1.f, 1.f, 1.f));
@@ -104,6 +133,7 @@ void HouseAdPanel::close() {
     open_ = false;
     closable_ = false;
     closeRequested_ = false;
+    hidePointer();
     if (sheet_) sheet_->setActive(false);
 }
 
@@ -113,7 +143,7 @@ void HouseAdPanel::setStatus(const std::string& countdown, float remaining, bool
     bar_->fillAmount = remaining < 0.f ? 0.f : (remaining > 1.f ? 1.f : remaining);
     closable_ = closable;
     closeLabel_->setText(closeLabel);
-    closePlate_->setColor(closable ? Color(0.25f, 0.6f, 0.8f, 0.95f) : Color(0.2f, 0.24f, 0.3f, 0.85f));
+    closePlate_->setColor(closable ? Lerp(kPlateReady, kPlateLit, closeHover_ ? closeHover_->color().a : 0.f) : kPlateWaiting);
     closeLabel_->setColor(closable ? kText : kDim);
 }
 
@@ -142,6 +172,55 @@ void HouseAdPanel::Update() {
         const bool show = closable_ && inHeadset();
         if (hint_->gameObject().activeSelf() != show) hint_->gameObject().setActive(show);
     }
+    point();
+}
+
+// The dot where the controller's ray meets the panel, the beam to it and the close
+// button's highlight; only in a headset with a controller in hand.
+void HouseAdPanel::point() {
+    const VrControllerState& vr = engine().input().vr;
+    Vec3 origin(0.f), dir(0.f);
+    if (!sheet_ || !inHeadset() || !vr.connected || vr.controllerType.empty() || !controllerRay(origin, dir)) {
+        hidePointer();
+        return;
+    }
+    Vec3 local(0.f);
+    const bool onSheet = rayOn(sheet_->transform(), origin, dir, local) && std::fabs(local.x) <= kWidth * 0.5f &&
+                         std::fabs(local.y) <= kHeight * 0.5f;
+    if (pointer_) {
+        if (pointer_->activeSelf() != onSheet) pointer_->setActive(onSheet);
+        if (onSheet) pointer_->transform().setLocalPosition(Vec3(local.x, local.y, -2.f));
+    }
+    if (beam_) {
+        // From the controller's tip to the dot; off the panel it fades out as far away.
+        beam_->setEnabled(true);
+        beam_->points.resize(2);
+        beam_->points[0] = origin + dir * 0.06f;
+        beam_->points[1] = onSheet && pointer_ ? pointer_->transform().position() : origin + dir * kDistance;
+    }
+    if (closeHover_) {
+        // Fading in and out as the game's own buttons do; never lit while the ad may not
+        // be closed yet.
+        const float target = onSheet && closable_ && aimedAtClose(origin, dir) ? 1.f : 0.f;
+        GameObject& h = closeHover_->gameObject();
+        float a = h.activeSelf() ? closeHover_->color().a : 0.f;
+        a = closable_ ? Lerp(a, target, engine().time().realDeltaTime() * 3.f) : 0.f;
+        const bool show = a > 0.01f;
+        if (h.activeSelf() != show) h.setActive(show);
+        closeHover_->setAlpha(show ? a : 0.f);
+        // The plate brightens with it.
+        if (closable_) closePlate_->setColor(Lerp(kPlateReady, kPlateLit, closeHover_->color().a));
+    }
+}
+
+void HouseAdPanel::hidePointer() {
+    if (pointer_ && pointer_->activeSelf()) pointer_->setActive(false);
+    if (beam_) beam_->setEnabled(false);
+    if (closeHover_) {
+        closeHover_->setAlpha(0.f);
+        if (closeHover_->gameObject().activeSelf()) closeHover_->gameObject().setActive(false);
+    }
+    if (closePlate_ && closable_) closePlate_->setColor(kPlateReady);
 }
 
 std::string HouseAdPanel::hintText() const {
@@ -203,32 +282,47 @@ bool HouseAdPanel::clickOnClose() const {
            m.y <= std::max(sa.y, sb.y);
 }
 
-// The controller's ray, as the game's pointer casts it: the pose of the hand that pulled
-// the trigger, relative to the player's rig (the main camera's parent). The game's own
-// pointer waits with the rest of the game beneath the ad, so the panel meets the ray with
-// the button's plane itself.
-bool HouseAdPanel::triggerOnClose() const {
-    const Input& in = engine().input();
-    if (!in.vr.triggerPressed || !closeButton_ || !inHeadset()) return false;
+// The controller's ray, as the game's pointer casts it: the pose of the hand that aims,
+// relative to the player's rig (the main camera's parent). The game's own pointer waits
+// with the rest of the game beneath the ad, so the panel meets the ray itself.
+bool HouseAdPanel::controllerRay(Vec3& origin, Vec3& dir) const {
     Camera* cam = engine().renderWorld().mainCamera();
-    auto* rect = closeButton_->getComponent<UIRect>();
-    if (!cam || !rect) return false;
-    Vec3 origin = in.vr.localPosition;
+    if (!cam) return false;
+    const Input& in = engine().input();
+    origin = in.vr.localPosition;
     Quat rotation = in.vr.localRotation;
     if (const Transform* rig = cam->transform().parent()) {
         origin = rig->transformPoint(origin);
         rotation = rig->rotation() * rotation;
     }
-    const Vec3 dir = rotation * kForward;
-    const Transform& t = closeButton_->transform();
+    dir = rotation * kForward;
+    return true;
+}
+
+// Where the ray meets the plane of `t`, in t's own units; false when it runs along the
+// plane or the plane is behind the controller.
+bool HouseAdPanel::rayOn(const Transform& t, const Vec3& origin, const Vec3& dir, Vec3& local) const {
     const Vec3 normal = t.forward();
     const float along = glm::dot(dir, normal);
-    if (std::fabs(along) < 1e-6f) return false;  // the ray runs along the panel
+    if (std::fabs(along) < 1e-6f) return false;
     const float dist = glm::dot(t.position() - origin, normal) / along;
-    if (dist <= 0.f) return false;  // the button is behind the controller
-    const Vec3 local = t.inverseTransformPoint(origin + dir * dist);
+    if (dist <= 0.f) return false;
+    local = t.inverseTransformPoint(origin + dir * dist);
+    return true;
+}
+
+bool HouseAdPanel::aimedAtClose(const Vec3& origin, const Vec3& dir) const {
+    auto* rect = closeButton_ ? closeButton_->getComponent<UIRect>() : nullptr;
+    Vec3 local(0.f);
+    if (!rect || !rayOn(closeButton_->transform(), origin, dir, local)) return false;
     const Vec2 lo = rect->min(), hi = rect->max();
     return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
+}
+
+bool HouseAdPanel::triggerOnClose() const {
+    if (!engine().input().vr.triggerPressed || !inHeadset()) return false;
+    Vec3 origin(0.f), dir(0.f);
+    return controllerRay(origin, dir) && aimedAtClose(origin, dir);
 }
 
 }  // namespace quellix::platform

@@ -11,6 +11,12 @@
 // in a headset the controller's trigger while its ray points at the button, and only
 // while the panel says it may be closed. In a headset a short hint under the button says
 // so once it may.
+//
+// The game's own pointer waits with the game, so in a headset the panel draws its own:
+// a dot where the controller's ray meets the panel ("AdPointer") and a beam from the
+// controller to it ("AdBeam"), and the close button lights up ("hover_CloseAd", fading
+// in and out as the game's buttons do) while the ray rests on it and it may be closed.
+// None of them shows on a desktop, and all go with the panel.
 #include <functional>
 #include <string>
 
@@ -22,6 +28,8 @@
 namespace quellix::platform {
 
 class GameObject;
+class LineRenderer;
+class Transform;
 class UIImage;
 class UIText;
 
@@ -37,6 +45,9 @@ public:
     static constexpr float kWidth = 1600.f, kHeight = 900.f;  // panel units
     static constexpr float kDistance = 2.f;                   // metres in front of the eye
     static constexpr float kHeadsetDegrees = 50.f;            // its width in a headset
+    // The headset's dot, in panel units: as large to the eye as the game's own dot
+    // resting 9.5 metres ahead, where its ray meets nothing.
+    static constexpr float kPointerSize = 144.f;
 
     std::function<void(float realDt)> tick;
     // In a headset: where the panel stands, given the view's direction and the frame's
@@ -72,14 +83,21 @@ private:
     bool clickOnClose() const;
     bool triggerOnClose() const;
     bool inHeadset() const;
+    bool controllerRay(Vec3& origin, Vec3& dir) const;
+    bool rayOn(const Transform& t, const Vec3& origin, const Vec3& dir, Vec3& local) const;
+    bool aimedAtClose(const Vec3& origin, const Vec3& dir) const;
+    void point();
+    void hidePointer();
 
-    Handle<GameObject> sheet_, closeButton_;
-    Handle<UIImage> art_, bar_, closePlate_;
+    Handle<GameObject> sheet_, closeButton_, pointer_;
+    Handle<UIImage> art_, bar_, closePlate_, closeHover_;
+    Handle<LineRenderer> beam_;
     Handle<UIText> title_, line_, badge_, countdown_, closeLabel_, hint_;
     bool open_ = false;
     bool closable_ = false;
     bool closeRequested_ = false;
     bool aimStarted_ = false;
+    float hoverTarget_ = 0.f;
 };
 
 }  // namespace quellix::platform
