@@ -236,9 +236,13 @@ Routine LevelManager::crt_FadeOutScreen() {
 Routine LevelManager::crt_ComputerIntro() {
     co_await wait(0.5f);
     const LevelType type = levelType();
-    // The level kinds without a goal panel say what they ask in a line.
+    // The level kinds without a goal panel say what they ask in a line; the training run
+    // says how it guides.
     if (type == LevelType::Shooting) showHint("Shoot the spheres that fly at you before they reach the ship", 8.f);
     if (type == LevelType::MeteorBelt) showHint("Point at the jewels and fire to collect them", 8.f);
+    if (type == LevelType::Mine && Tutorial)
+        showHint("Training: fire at the sphere the arrow points to; the gun picks each color for you", 10.f);
+    else if (type == LevelType::Mine) showHint("Clear every mine: break all the spheres on each small track", 8.f);
     if (type == LevelType::Mine && !dComputer_Chapter.empty()) dComputer_Chapter.raise(7);
     if (type == LevelType::MeteorBelt && !dComputer_Chapter.empty()) dComputer_Chapter.raise(6);
 }

@@ -296,14 +296,19 @@ TEST(LevelFlowTest, FirstTimeHintsAreShownOncePerPlayer) {
         s.run(7.f);
         EXPECT_FALSE(s.lm()->Hint_obj->activeSelf());
     }
-    // The level kinds without a goal panel say their goal at the start, every time.
+    // The level kinds without a goal panel say their goal at the start, every time, and
+    // the training run how it guides.
     const struct {
         const char* text;
+        bool tutorial;
         const char* says;
-    } kinds[] = {{R"({"Level_type":2,"Level_Number":5})", "Shoot the spheres"},
-                 {R"({"Level_type":4})", "collect them"}};
+    } kinds[] = {{R"({"Level_type":2,"Level_Number":5})", false, "Shoot the spheres"},
+                 {R"({"Level_type":4})", false, "collect them"},
+                 {R"({"Level_type":3,"Level_Number":3,"Amo":15,"MineLevel":"3@0,10#2@0,7#4@0,15"})", false, "Clear every mine"},
+                 {R"({"Level_type":3,"Color_Range":3,"Amo":7,"MineLevel":"3@3,1,2,1,3#6@2,1,1,4,2#9@1,5,4,2,1,1,5,6,4,5,3"})",
+                  true, "the arrow points to"}};
     for (const auto& k : kinds) {
-        LevelScene s(k.text, false);
+        LevelScene s(k.text, false, k.tutorial);
         s.run(1.f);
         ASSERT_TRUE(s.lm()->Hint_obj->activeSelf()) << k.text;
         EXPECT_NE(hintText(s).find(k.says), std::string::npos) << hintText(s);
