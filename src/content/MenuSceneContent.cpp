@@ -159,8 +159,9 @@ GameObject* makeComputer(Engine& e) {
     for (int i = 0; i < 8; ++i) comp->computer_clips.push_back("voice/computer_" + std::to_string(i));
     comp->subtitles = MenuSceneContent::narratorLines();
 
-    // The computer's eye: a glowing orb low on the left that breathes while it speaks.
-    GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -10.f, 34.f),
+    // The computer's eye: a glowing orb low on the left that breathes while it speaks,
+    // beside the subtitle plate and under the map's lower row of clusters and their names.
+    GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -14.f, 34.f),
                                             Vec3(1.6f));
     ContentKit::meshChild(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
     // The eye glows with the loudness of the voice.
