@@ -580,9 +580,13 @@ void GameSceneContent::build(Engine& e) {
     registerHealthTextures(e);
     // The level's sounds are read with it, so that its first hits and explosions do not
     // wait for the disk and the decoder in the middle of play (the menu's music and the
-    // narrator stay out).
+    // narrator's menu chapters stay out).
     e.sounds().preload([](const std::string& name) {
-        return name.find('/') == std::string::npos ? name != "menu_music" : name.starts_with("voice/lord_");
+        if (name.find('/') == std::string::npos) return name != "menu_music";
+        for (const char* c : {"voice/computer_2", "voice/computer_4", "voice/computer_5", "voice/computer_6",
+                              "voice/computer_7"})
+            if (name == c) return true;
+        return name.starts_with("voice/lord_");
     });
 
     // In this order: the objects are made (and start) in it.
@@ -593,6 +597,10 @@ void GameSceneContent::build(Engine& e) {
     buildShip(e, p);
     buildPointer(e, p);
     buildHud(e, p);
+    // The narrator speaks in levels too (the shots warning, extra shots, the kind of level,
+    // the mission's end), with its subtitles on the view.
+    if (GameObject* computer = e.instantiate("LevelComputer", Vec3(0.f), kIdentity, p.camObj))
+        computer->transform().setLocalPosition(Vec3(0.f));
     buildGoalPanels(e, p);
     buildDialogs(e, p);
     buildLordRoute(e, p);

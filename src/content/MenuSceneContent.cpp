@@ -149,18 +149,9 @@ GameObject* dialog(Engine& e, const std::string& name, const std::string& title,
 
 // --- the narrator -----------------------------------------------------------------------------
 
-GameObject* makeComputer(Engine& e) {
-    GameObject* root = e.createObject("Computer");
-    auto* voice = root->addComponent<AudioSource>();
-    voice->spatial = false;
-    voice->group = SoundGroup::Voice;
-    auto* comp = root->addComponent<csComputer>();
-    comp->Computer_audio = voice;
-    for (int i = 0; i < 8; ++i) comp->computer_clips.push_back("voice/computer_" + std::to_string(i));
-    comp->subtitles = MenuSceneContent::narratorLines();
-
-    // The computer's eye: a glowing orb low on the left that breathes while it speaks,
-    // beside the subtitle plate and under the map's lower row of clusters and their names.
+// The computer's eye: a glowing orb low on the left that breathes while it speaks,
+// beside the subtitle plate and under the map's lower row of clusters and their names.
+void addEye(Engine& e, GameObject* root, csComputer* comp) {
     GameObject* eye = ContentKit::meshChild(e, "eye", root, "sphere", Material::lit(kCyan, 0.9f), Vec3(-17.f, -14.f, 34.f),
                                             Vec3(1.6f));
     ContentKit::meshChild(e, "halo", eye, "ring", Material::additive(Color(0.35f, 0.85f, 1.f, 0.6f)), Vec3(0.f), Vec3(2.2f));
@@ -173,11 +164,28 @@ GameObject* makeComputer(Engine& e) {
     a->addClip("worp_seq", ContentKit::pulseClip(0.5f, 0.45f, WrapMode::Loop, 1.6f, "eye"));
     a->addClip("play_mission", ContentKit::pulseClip(0.8f, 0.3f, WrapMode::Loop, 1.6f, "eye"));
     comp->Computer_anm = a;
+}
+
+// In a level (inLevel) it has no eye, and its plate stands where the Lord's does, its foot
+// above the moves button that the bottom of the level's view belongs to.
+GameObject* makeComputer(Engine& e, bool inLevel) {
+    GameObject* root = e.createObject("Computer");
+    auto* voice = root->addComponent<AudioSource>();
+    voice->spatial = false;
+    voice->group = SoundGroup::Voice;
+    auto* comp = root->addComponent<csComputer>();
+    comp->Computer_audio = voice;
+    for (int i = 0; i < 8; ++i) comp->computer_clips.push_back("voice/computer_" + std::to_string(i));
+    comp->subtitles = MenuSceneContent::narratorLines();
+
+    if (!inLevel) addEye(e, root, comp);
 
     // Built tall enough for the longest line (the welcome, five rows), its foot low in the
     // view; on the desktop it takes the height of the line it shows, up to a quarter of the
     // view's height.
-    GameObject* sub = UiKit::panel(e, "Subtitles", root, Vec3(0.f, -11.8f, 34.f), Vec2(1500.f, 290.f), 0.02f);
+    const float foot = inLevel ? -12.3f : -14.7f;
+    GameObject* sub =
+        UiKit::panel(e, "Subtitles", root, Vec3(0.f, foot + 145.f * 0.02f, 34.f), Vec2(1500.f, 290.f), 0.02f);
     GameObject* line = UiKit::text(e, "txtSubtitle", sub, Vec2(0.f), "", 44.f, false, kText, Vec2(1440.f, 280.f));
     line->getComponent<UIText>()->wrap = true;
     comp->txtSubtitle = line->getComponent<UIText>();
@@ -865,7 +873,8 @@ const std::vector<std::string>& MenuSceneContent::narratorLines() {
 void MenuSceneContent::registerAll(Engine& engine) {
     MenuArt::registerAll(engine.renderWorld());
     TemplateRegistry& t = engine.templates();
-    t.add("Computer", [](Engine& e) { return makeComputer(e); });
+    t.add("Computer", [](Engine& e) { return makeComputer(e, false); });
+    t.add("LevelComputer", [](Engine& e) { return makeComputer(e, true); });
     LevelLookContent::registerWarp(engine);
     t.add("audio_jingle", [](Engine& e) { return ContentKit::oneShotSound(e, "audio_jingle", "chest_jingle", 0.9f, false); });
 }

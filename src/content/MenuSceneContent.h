@@ -32,7 +32,8 @@ public:
     static inline bool headsetControl = true;
 
     // Sounds, pictures and the templates the menu makes by name: "Computer" (the
-    // narrator with its subtitles; parent it to the view camera), "Worp_drive" (the
+    // narrator with its subtitles; parent it to the view camera; "LevelComputer" is the
+    // same voice for the level's view, without its eye), "Worp_drive" (the
     // level's warp), "audio_jingle".
     static void registerAll(platform::Engine& engine);
     // Builds the scene's objects (the scene builder of "Menu").

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "effects/csSubtitle.h"
 #include "menu/MenuSceneFixture.h"
 #include "menu/csComputer.h"
+#include "model/LevelShared.h"
 #include "model/GameSettings.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/TextMetrics.h"
@@ -130,6 +132,49 @@ TEST(SubtitleFitTest, EveryLineOfTheLordFitsItsPlate) {
         EXPECT_TRUE(bad.empty()) << joined(bad);
         s.engine().destroy(o);
     }
+}
+
+// Where a rect's lower and upper edges fall on the screen (pixels from the top).
+std::pair<float, float> screenRows(const Camera& cam, const GameObject& o, const Vec2& window) {
+    const UIRect* r = o.getComponent<UIRect>();
+    const auto m = o.transform().localToWorld();
+    const float lo = cam.worldToScreenPoint(Vec3(m * Vec4(0.f, r->min().y, 0.f, 1.f)), window).y;
+    const float hi = cam.worldToScreenPoint(Vec3(m * Vec4(0.f, r->max().y, 0.f, 1.f)), window).y;
+    return {lo, hi};
+}
+
+// The level raises the narrator's chapters (the shots warning and the others): it speaks
+// them there with its subtitle, which fits like the menu's and stands above the moves.
+TEST(SubtitleFitTest, TheNarratorSpeaksInLevelsAboveTheMoves) {
+    quellix::testing::LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":7,"use_Gate":true,"Gate_All":45})");
+    GameObject* root = s.engine().findByName("Computer");
+    ASSERT_NE(root, nullptr);
+    auto* comp = root->getComponent<quellix::csComputer>();
+    ASSERT_NE(comp, nullptr);
+    quellix::LevelShared::dComputer_Chapter.raise(4);
+    s.run(0.1f);
+    GameObject* plate = comp->Subtitle_obj.get();
+    ASSERT_TRUE(plate && plate->activeInHierarchy());
+    EXPECT_EQ(comp->txtSubtitle->text().rfind("Computer: Careful, pilot.", 0), 0u) << comp->txtSubtitle->text();
+
+    auto* sub = plate->getComponent<csSubtitle>();
+    std::vector<std::string> sentences;
+    for (const auto& l : quellix::MenuSceneContent::narratorLines())
+        for (const auto& line : quellix::csComputer::splitSentences(l)) sentences.push_back(line);
+    const auto bad = misfits(
+        s.engine(), *sub, sentences, [&](const std::string& line) { comp->txtSubtitle->setText(line); },
+        [&] { s.engine().runFrame(1.f / 72.f); });
+    EXPECT_TRUE(bad.empty()) << joined(bad);
+
+    GameSettings::current.subtitleSize = 2;
+    comp->txtSubtitle->setText("Careful, pilot. Only five shots left.");
+    s.engine().runFrame(1.f / 72.f);
+    const GameObject* moves = s.engine().findByName("btn_Shoot");
+    const Camera* cam = s.engine().findByTag("MainCamera")->getComponent<Camera>();
+    ASSERT_TRUE(moves && cam);
+    for (const Vec2& w : kWindows)
+        EXPECT_LT(screenRows(*cam, *plate, w).first, screenRows(*cam, *moves, w).second) << w.x << "x" << w.y;
+    GameSettings::current = GameSettings{};
 }
 
 }  // namespace
