@@ -101,7 +101,7 @@ bool writeTrackLevel(const std::string& file, std::string& error) {
 }
 
 // Runs the child to its end; `firstFrame` is the log line that says its first frame is up.
-Run launch(const std::vector<std::string>& args, const char* firstFrame = kFirstFrame) {
+Run launch(const std::vector<std::string>& args, const char* firstFrame) {
     Run r;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -160,12 +160,36 @@ Run launch(const std::vector<std::string>& args, const char* firstFrame = kFirst
     return r;
 }
 
-void startup(benchmark::State& state, bool level) {
+bool haveDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
+    if (display && *display) return true;
+    state.SkipWithError("no display: run under xvfb-run");
+    return false;
+}
+
+// Launches the child once per iteration and reports the mean time to its first frame
+// and its highest peak; false (the run skipped with the child's error) when one fails.
+bool measure(benchmark::State& state, const std::vector<std::string>& args, const char* firstFrame, double* cpuSum) {
+    double first = 0.0, peak = 0.0, cpu = 0.0;
+    for (auto _ : state) {
+        const Run r = launch(args, firstFrame);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            return false;
+        }
+        state.SetIterationTime(r.firstMs / 1000.0);
+        first += r.firstMs;
+        peak = std::max(peak, r.peakRssMb);
+        cpu += r.frameCpuMs;
     }
+    state.counters["first_ms"] = first / static_cast<double>(state.iterations());
+    state.counters["peak_rss_mb"] = peak;
+    if (cpuSum) *cpuSum = cpu;
+    return true;
+}
+
+void startup(benchmark::State& state, bool level) {
+    if (!haveDisplay(state)) return;
     ScratchDir dir;
     if (dir.path().empty()) {
         state.SkipWithError("no scratch directory");
@@ -183,47 +207,19 @@ void startup(benchmark::State& state, bool level) {
         }
         args.insert(args.end(), {"--level-file", file, "--autoplay"});
     }
-    double first = 0.0, peak = 0.0, cpu = 0.0;
-    for (auto _ : state) {
-        const Run r = launch(args);
-        if (!r.ok) {
-            state.SkipWithError(r.error.c_str());
-            return;
-        }
-        state.SetIterationTime(r.firstMs / 1000.0);
-        first += r.firstMs;
-        peak = std::max(peak, r.peakRssMb);
-        cpu += r.frameCpuMs;
-    }
-    state.counters["first_ms"] = first / static_cast<double>(state.iterations());
-    state.counters["peak_rss_mb"] = peak;
+    double cpu = 0.0;
+    if (!measure(state, args, kFirstFrame, &cpu)) return;
     state.counters["frame_cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["frames"] = frames;
 }
 
 // The floor at each stage, over the same 600 frames as the level run.
 void BM_StackFloor(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     static const char* const kStages[] = {"window", "gl", "audio"};
     const char* stage = kStages[state.range(0)];
     state.SetLabel(stage);
-    double first = 0.0, peak = 0.0;
-    for (auto _ : state) {
-        const Run r = launch({QUELLIX_FLOOR_BINARY, stage, "600"}, kFloorFirstFrame);
-        if (!r.ok) {
-            state.SkipWithError(r.error.c_str());
-            return;
-        }
-        state.SetIterationTime(r.firstMs / 1000.0);
-        first += r.firstMs;
-        peak = std::max(peak, r.peakRssMb);
-    }
-    state.counters["first_ms"] = first / static_cast<double>(state.iterations());
-    state.counters["peak_rss_mb"] = peak;
+    measure(state, {QUELLIX_FLOOR_BINARY, stage, "600"}, kFloorFirstFrame, nullptr);
 }
 
 void BM_StartupMenu(benchmark::State& state) { startup(state, false); }
