@@ -59,6 +59,35 @@ void csSubtitle::Awake() {
 void csSubtitle::OnEnable() {
     // A plate shown again starts ahead of the view, not where the last line left it.
     followStart_ = true;
+    onShow_.push_back(this);
+}
+
+void csSubtitle::OnDisable() { std::erase(onShow_, this); }
+
+float csSubtitle::stackLift() const {
+    const platform::UIRect* mine = gameObject().getComponent<platform::UIRect>();
+    if (!mine) return 0.f;
+    // A plate's extent in the world, as the desktop shows it: upright, facing the view.
+    struct Box {
+        float x0, x1, y0, y1, z;
+    };
+    auto box = [](const csSubtitle& s, const platform::UIRect& r) {
+        const auto m = s.transform().localToWorld();
+        const Vec3 a(m * platform::Vec4(r.min(), 0.f, 1.f)), b(m * platform::Vec4(r.max(), 0.f, 1.f));
+        return Box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a.z};
+    };
+    const Box me = box(*this, *mine);
+    const float gap = 20.f * (me.y1 - me.y0) / std::max(mine->size().y, 1.f);  // 20 panel units
+    float lift = 0.f;
+    for (const csSubtitle* other : onShow_) {
+        if (other == this) break;  // only those shown before this one
+        const platform::UIRect* r = other->gameObject().getComponent<platform::UIRect>();
+        if (!r || other->following_ || !other->on_) continue;
+        const Box o = box(*other, *r);
+        const bool side = o.x1 > me.x0 && o.x0 < me.x1 && std::abs(o.z - me.z) < 3.f;
+        if (side && o.y1 > me.y0 + lift && o.y0 < me.y1 + lift) lift = o.y1 + gap - me.y0;
+    }
+    return lift;
 }
 
 bool csSubtitle::inHeadset() const {
@@ -82,7 +111,12 @@ void csSubtitle::LateUpdate() {
     } else if (lineChanged || s.subtitles != on_ || s.subtitleSpeaker != named_ || s.subtitleSize != size_) {
         apply();
     }
-    if (following_) place();
+    if (following_) {
+        place();
+    } else if (plate_) {
+        transform().setLocalPosition(screenPosition_ + footShift_);
+        if (const float lift = stackLift(); lift > 0.f) transform().setPosition(transform().position() + platform::kUp * lift);
+    }
 }
 
 void csSubtitle::place() {
@@ -145,10 +179,8 @@ void csSubtitle::fit() {
     if (plateRect) plateRect->setSize(Vec2(builtPlate_.x, h));
     textRect->setSize(Vec2(builtText_.x, builtText_.y + (h - builtPlate_.y)));
     // The plate grows or shrinks about its middle: keep its foot where it was built.
-    if (!following_) {
-        const Vec3 up = screenRotation_ * Vec3(0.f, 0.5f * (h - builtPlate_.y) * screenScale_.y, 0.f);
-        transform().setLocalPosition(screenPosition_ + up);
-    }
+    footShift_ = screenRotation_ * Vec3(0.f, 0.5f * (h - builtPlate_.y) * screenScale_.y, 0.f);
+    if (!following_) transform().setLocalPosition(screenPosition_ + footShift_);
 }
 
 }  // namespace quellix

@@ -15,10 +15,13 @@
 // line it holds: the text wraps by words at the plate's width and the plate takes the
 // height of its rows (one row at least), its foot staying where it was built so that it
 // never slides over what lies below it. Only a line taller than `maxHeight` at its size
-// is drawn smaller, to fit the plate at that height.
+// is drawn smaller, to fit the plate at that height. Two speakers talking at once (the
+// narrator's warning during a taunt of the Lord) would share one place: the plate shown
+// later stands on top of the one already there.
 //
 // Timing: LateUpdate, after the headset has put the camera where the head is.
 #include <string>
+#include <vector>
 
 #include "effects/ViewFollow.h"
 #include "platform/core/Component.h"
@@ -58,6 +61,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
@@ -67,6 +71,8 @@ private:
     // Sizes the plate and the text's rect to the shown line (desktop), or back to their
     // built sizes (headset).
     void fit();
+    // Desktop: how far up this plate must stand to clear the plates shown before it.
+    float stackLift() const;
 
     std::string line_;   // the plain line last put there
     std::string shown_;  // what the text shows for it
@@ -80,6 +86,9 @@ private:
     platform::Quat screenRotation_{1.f, 0.f, 0.f, 0.f};
     // The plate's and the text's sizes as built (panel units).
     platform::Vec2 builtPlate_{0.f}, builtText_{0.f};
+    platform::Vec3 footShift_{0.f};  // moves the plate's middle so its foot stays put
+    // The plates on show, in the order they were shown.
+    static inline std::vector<csSubtitle*> onShow_{};
 };
 
 }  // namespace quellix

@@ -14,6 +14,7 @@
 #include "content/MenuSceneContent.h"
 #include "effects/csSubtitle.h"
 #include "menu/MenuSceneFixture.h"
+#include "level/csLord.h"
 #include "menu/csComputer.h"
 #include "model/LevelShared.h"
 #include "model/GameSettings.h"
@@ -118,6 +119,9 @@ std::string joined(const std::vector<std::string>& v) {
 
 TEST(SubtitleFitTest, EveryLineOfTheLordFitsItsPlate) {
     quellix::testing::LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":7,"use_Gate":true,"Gate_All":45})");
+    // The level's own Lord keeps quiet, so that only the lines put up here are on show.
+    ASSERT_TRUE(s.lm() && s.lm()->_Lord);
+    s.lm()->_Lord->stopAllRoutines();
     const auto& lines = quellix::GoalContent::lordLines();
     ASSERT_FALSE(lines.empty());
     for (const auto& [name, text] : lines) {
@@ -147,6 +151,9 @@ std::pair<float, float> screenRows(const Camera& cam, const GameObject& o, const
 // them there with its subtitle, which fits like the menu's and stands above the moves.
 TEST(SubtitleFitTest, TheNarratorSpeaksInLevelsAboveTheMoves) {
     quellix::testing::LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":7,"use_Gate":true,"Gate_All":45})");
+    // The level's own Lord keeps quiet, so that only the lines put up here are on show.
+    ASSERT_TRUE(s.lm() && s.lm()->_Lord);
+    s.lm()->_Lord->stopAllRoutines();
     GameObject* root = s.engine().findByName("Computer");
     ASSERT_NE(root, nullptr);
     auto* comp = root->getComponent<quellix::csComputer>();
@@ -174,6 +181,22 @@ TEST(SubtitleFitTest, TheNarratorSpeaksInLevelsAboveTheMoves) {
     ASSERT_TRUE(moves && cam);
     for (const Vec2& w : kWindows)
         EXPECT_LT(screenRows(*cam, *plate, w).first, screenRows(*cam, *moves, w).second) << w.x << "x" << w.y;
+
+    // The Lord taunts while the warning is up: his plate stands on the narrator's, and
+    // goes back down to its place once the narrator is done (his plate stands in the
+    // world, the narrator's on the view: compared in the world).
+    GameObject* taunt = s.engine().instantiate("audio_Faster_Faster");
+    ASSERT_NE(taunt, nullptr);
+    auto* lordSub = taunt->getComponentInChildren<csSubtitle>();
+    ASSERT_NE(lordSub, nullptr);
+    const float builtFoot = footOf(*lordSub);
+    s.engine().runFrame(1.f / 72.f);
+    const UIRect* narratorRect = plate->getComponent<UIRect>();
+    const float narratorTop = Vec3(plate->transform().localToWorld() * Vec4(0.f, narratorRect->max().y, 0.f, 1.f)).y;
+    EXPECT_GE(footOf(*lordSub), narratorTop) << "stands on the narrator's";
+    comp->stopSpeaking();
+    s.engine().runFrame(1.f / 72.f);
+    EXPECT_NEAR(footOf(*lordSub), builtFoot, 1e-3f) << "back at its place";
     GameSettings::current = GameSettings{};
 }
 
