@@ -173,6 +173,8 @@ void csSubtitle::fit() {
     platform::UIText* t = text.get();
     platform::UIRect* textRect = t ? t->rect() : nullptr;
     if (!plate_ || !textRect || builtPlate_.y <= 0.f) return;
+    // A text wired after the plate woke: its rect is still as built.
+    if (builtText_.x <= 0.f) builtText_ = textRect->size();
     platform::UIRect* plateRect = gameObject().getComponent<platform::UIRect>();
     const float h = following_ ? builtPlate_.y : plateHeight();
     plate_->setSize(Vec2(builtPlate_.x, h));
