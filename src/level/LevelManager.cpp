@@ -239,7 +239,7 @@ Routine LevelManager::crt_ComputerIntro() {
     // The level kinds without a goal panel say what they ask in a line; the training run
     // says how it guides.
     if (type == LevelType::Shooting) showHint("Shoot the spheres that fly at you before they reach the ship", 8.f);
-    if (type == LevelType::MeteorBelt) showHint("Point at the jewels and fire to collect them", 8.f);
+    if (type == LevelType::MeteorBelt) showHint("Shoot the asteroids for jewels, then point at the jewels and fire to collect them", 8.f);
     if (type == LevelType::Mine && Tutorial)
         showHint("Training: fire at the sphere the arrow points to; the gun picks each color for you", 10.f);
     else if (type == LevelType::Mine) showHint("Clear every mine: break all the spheres on each small track", 8.f);
@@ -365,6 +365,8 @@ void LevelManager::Update() {
     }
     // 11. moves
     if (type == LevelType::Track || type == LevelType::Shooting || type == LevelType::Mine) updateMoves();
+    // The meteor belt's shots cost nothing: the button's built-in count would stand still.
+    else if (type == LevelType::MeteorBelt) setText(txtShootsLeft, "FREE");
     // 12. time limit
     if (!level_complete && HaveTarget_Time) {
         _Time -= dt;

@@ -157,6 +157,8 @@ TEST(MeteorBelt, AnAsteroidBurstsAtAnyGunColorWithoutAMove) {
         EXPECT_EQ(chance.pct, (std::vector<int>{100, 50}));
         EXPECT_EQ(hits.hits, 0);
         EXPECT_EQ(LevelShared::ShootCount, 0);
+        s.engine().runFrame(1.f / 72.f);
+        EXPECT_EQ(s.lm()->txtShootsLeft->getComponent<quellix::platform::UIText>()->text(), "FREE") << "the moves button counts nothing here";
         EXPECT_GT(s.engine().objectCount(), before);
         const GameObject* burst = s.engine().findByName("Meteor_explode");
         ASSERT_NE(burst, nullptr);
