@@ -198,6 +198,7 @@ struct SceneParts {
     GameObject* missionResult = nullptr;
     std::vector<Handle<GameObject>> completeStars;
     GameObject* failed = nullptr;
+    GameObject* failReason = nullptr;
     GameObject* fade = nullptr;
     GameObject* clickMe = nullptr;
     // the Lord and the goals
@@ -453,9 +454,11 @@ void buildDialogs(Engine& e, SceneParts& p) {
 
     p.failed = window(e, "MissionFailed_obj", p.camObj, Vec3(0.f, 0.f, 16.f), Vec2(900.f, 560.f),
                       "MissionFailed_open", "", &panel);
-    UiKit::text(e, "title", panel, Vec2(0.f, 190.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
-    assistNote(e, panel, 122.f);
-    UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 20.f), Vec2(420.f, 120.f), "Try again", kGold);
+    UiKit::text(e, "title", panel, Vec2(0.f, 200.f), "MISSION FAILED", 68.f, true, kRed, Vec2(860.f, 90.f));
+    p.failReason = UiKit::text(e, "txtFailReason", panel, Vec2(0.f, 128.f), "", 40.f, false, Color(0.9f, 0.95f, 1.f, 1.f),
+                               Vec2(860.f, 50.f));
+    assistNote(e, panel, 86.f);
+    UiKit::button(e, "btn_MissionFailed", panel, Vec2(0.f, 0.f), Vec2(420.f, 120.f), "Try again", kGold);
     UiKit::button(e, "btn_ExitMissionFailed", panel, Vec2(0.f, -150.f), Vec2(420.f, 110.f), "Back to the map", kCyan);
 
     // --- the fade screen, just in front of the eyes ---------------------------------------
@@ -550,6 +553,7 @@ void wireLevelManager(Engine& e, SceneParts& p) {
     lm->MissionResult_txt = p.missionResult;
     lm->MissionComplete_Star = p.completeStars;
     lm->MissionFailed_obj = p.failed;
+    lm->txtFailReason = p.failReason;
     lm->txtJewelry = p.txtJewelry;
     lm->Jewelry_ui = p.jewelryUi;
     lm->lord_position_list = p.route;

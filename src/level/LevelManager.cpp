@@ -357,6 +357,7 @@ void LevelManager::Update() {
             MissionFail_Win = true;
             NoAmoWin = false;
             hideOpenWindows();
+            setText(txtFailReason, lossReason(type, time_runout, _NoShoots, fatalDamage));
             show(MissionFailed_obj, true);
             if (Animation* a = anim(MissionFailed_obj)) a->play();
         } else {
@@ -672,7 +673,18 @@ void LevelManager::TakeDamage(int damage, bool) {
     engine().log().writeParts("damage ", damage);
     if (Animation* a = anim(_Player)) a->crossFade("player_hitted", 0.5f);
     if (!Fast_Forward && _Player) engine().instantiate("shock", _Player->transform().position());
+    // The hit that empties the shield is the cause; the chain's hits that follow it while
+    // the level winds down are not.
+    if (_Health > 0 && damage >= _Health) fatalDamage = damage;
     _Health = std::max(_Health - damage, 0);
+}
+
+std::string LevelManager::lossReason(LevelType type, bool timeRanOut, bool movesDeclined, int fatalDamage) {
+    if (timeRanOut) return "Time ran out";
+    if (movesDeclined || type == LevelType::Mine) return "Out of moves";
+    if (fatalDamage >= 1000) return "The rocket reached your ship";
+    if (type == LevelType::Shooting) return "The spheres reached your ship";
+    return "The spheres broke through your shield";
 }
 
 void LevelManager::DestroyDefance() {
@@ -839,6 +851,7 @@ Routine LevelManager::crt_LoseAct() {
     MissionFail_Win = true;
     NoAmoWin = false;
     hideOpenWindows();
+    setText(txtFailReason, lossReason(levelType(), time_runout, _NoShoots, fatalDamage));
     show(MissionFailed_obj, true);
     if (Animation* a = anim(MissionFailed_obj)) a->play();
 }

@@ -57,6 +57,7 @@ public:
     std::vector<Handle<GameObject>> MissionComplete_Star;  // three
     Handle<GameObject> MissionResult_txt;                  // score and jewels of the level
     Handle<GameObject> MissionFailed_obj;
+    Handle<GameObject> txtFailReason;  // on the mission-failed window: why
     Handle<GameObject> txtJewelry;
     Handle<GameObject> Jewelry_ui;
     std::vector<Handle<GameObject>> lord_position_list;
@@ -70,6 +71,7 @@ public:
     std::vector<Handle<GameObject>> target_list;
     float interval = 0.f;
     int _Health = 1000;
+    int fatalDamage = 0;  // the hit that emptied the shield: a rocket's is the whole of it
     int _Score = 0;
     float _Time = 100.f;
     bool time_runout = false;
@@ -130,6 +132,9 @@ public:
     void ClosePauseScreen();
     // The meteor belt's end: the completion window with its jewels, without its button.
     void showBeltResult();
+    // Why a level was lost, as the mission-failed window says it: the clock, the moves
+    // declined, a rocket's hit, or the spheres that got through.
+    static std::string lossReason(LevelType type, bool timeRanOut, bool movesDeclined, int fatalDamage);
     // Shows a line in the HUD for a few seconds.
     void showHint(const std::string& line, float seconds = 7.f);
     // The same, once per player: the store keeps "hint_" + key once it has been shown.

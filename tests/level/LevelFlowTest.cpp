@@ -259,6 +259,40 @@ TEST(LevelFlowTest, DeclinedOfferLeavesTheScreenBeforeTheLoss) {
     ASSERT_TRUE(s.runUntil([&] { return lm->MissionFail_Win; }, 90.f));
     EXPECT_TRUE(lm->MissionFailed_obj->activeInHierarchy());
     EXPECT_FALSE(lm->NoAmo_obj->activeInHierarchy());
+    // The window says why, though the chain did run through the shield afterwards.
+    EXPECT_EQ(lm->txtFailReason->getComponent<quellix::platform::UIText>()->text(), "Out of moves");
+}
+
+// The mission-failed window names the cause: the clock before all, then moves declined,
+// then a rocket's hit, then the spheres that got through.
+TEST(LevelFlowTest, TheLossReasonNamesWhatEndedTheLevel) {
+    using quellix::LevelType;
+    const struct {
+        LevelType type;
+        bool timeRanOut, declined;
+        int fatalDamage;
+        const char* says;
+    } cases[] = {
+        {LevelType::Track, true, false, 100, "Time ran out"},
+        {LevelType::Track, true, true, 1000, "Time ran out"},
+        {LevelType::Track, false, true, 1000, "Out of moves"},  // the fast-forward's hits after declining
+        {LevelType::Mine, false, false, 0, "Out of moves"},
+        {LevelType::Track, false, false, 1000, "The rocket reached your ship"},
+        {LevelType::Shooting, false, false, 1000, "The rocket reached your ship"},
+        {LevelType::Track, false, false, 100, "The spheres broke through your shield"},
+        {LevelType::Shooting, false, false, 100, "The spheres reached your ship"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LevelManager::lossReason(c.type, c.timeRanOut, c.declined, c.fatalDamage), c.says)
+            << static_cast<int>(c.type) << " " << c.timeRanOut << c.declined << " " << c.fatalDamage;
+
+    // In play: the rocket's hit empties the shield, and the chain's hits that follow while
+    // the level winds down do not make it the spheres' doing.
+    LevelScene s(R"({"Level_type":1,"Level_Number":4,"Path_ID":2,"use_Gate":true,"Gate_All":45,"use_Rocket":true,)"
+                 R"("Rocket_Time":2,"Rocket_Color":1,"Rocket_Amount":10})");
+    ASSERT_TRUE(s.runUntil([&] { return s.lm()->MissionFail_Win; }, 90.f));
+    EXPECT_GT(s.engine().log().count("damage 100"), 0u) << "the chain ran through afterwards";
+    EXPECT_EQ(s.lm()->txtFailReason->getComponent<quellix::platform::UIText>()->text(), "The rocket reached your ship");
 }
 
 // A mechanic explains itself the first time a player meets it, and only then: the store
