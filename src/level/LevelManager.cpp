@@ -430,6 +430,8 @@ void LevelManager::updateStars() {
         StarsColected = 3;
         show(Ui_Stars_GRP, false);
     }
+    // The training run gives no stars: a row filling up there would promise some.
+    if (Tutorial) show(Ui_Stars_GRP, false);
     // A level whose goals ask for no spheres has no bar to fill: any score fills it.
     if (level->three_star_score > 0)
         star_pct = std::clamp(static_cast<float>(_Score) / static_cast<float>(level->three_star_score) * 100.f, 0.f, 100.f);

@@ -260,6 +260,7 @@ TEST(MineLevel, TutorialIsPlayedInItsGuidedOrderAndStoresItsCompletion) {
     EXPECT_EQ(LevelShared::ShootCount, 7);
     EXPECT_FALSE(LevelShared::Tutorial);
     EXPECT_EQ(LevelShared::StarsColected, -1) << "the tutorial gives no stars";
+    EXPECT_FALSE(s.lm()->Ui_Stars_GRP->activeSelf()) << "and its HUD shows no star row filling up";
     EXPECT_EQ(s.store().getInt("tutorial"), 1);
     s.run(3.f);
     EXPECT_EQ(LevelShared::StarsColected, -1);
