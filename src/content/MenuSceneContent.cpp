@@ -673,7 +673,9 @@ void buildTopRow(Engine& e, MenuParts& p) {
 
     p.bonus = hudGroup(e, "Bonus_grp", Vec3(19.f, 22.5f, 50.f), Vec2(560.f, 150.f));
     button(e, "BonusLevel", p.bonus, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "BONUS", kGold);
-    p.txtBonus = UiKit::text(e, "txtBonus_Time", p.bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 60.f));
+    // Two lines' room: "METEOR ALERT" wraps instead of shrinking to a third of the countdown's size.
+    p.txtBonus = UiKit::text(e, "txtBonus_Time", p.bonus, Vec2(140.f, 0.f), "", 44.f, true, kText, Vec2(260.f, 110.f));
+    p.txtBonus->getComponent<UIText>()->wrap = true;
 
     p.reward = hudGroup(e, "AD_Reward_grp", Vec3(19.f, 16.5f, 50.f), Vec2(560.f, 150.f));
     button(e, "AD_Reward", p.reward, Vec2(-130.f, 0.f), Vec2(260.f, 110.f), "+1 POWER", kCyan, 0.3f);
