@@ -379,7 +379,11 @@ void LevelManager::Update() {
     }
     // 13. hazards
     if (!Win && !Lose && !hazardsPaused()) updateHazards();
-    if (hintLeft_ > 0.f) {
+    // A line in the HUD waits, hidden, while a window is up over the level (it showed
+    // through behind it), and goes on where it was once the window has gone.
+    const bool windowUp = NoAmoWin || PauseScreen || PauseScreenOpening || MissionFail_Win || level_complete;
+    if (hintLeft_ > 0.f && Hint_obj && Hint_obj->activeSelf() == windowUp) show(Hint_obj, !windowUp);
+    if (hintLeft_ > 0.f && !windowUp) {
         hintLeft_ -= dt;
         if (hintLeft_ <= 0.f) {
             if (hintsWaiting_.empty()) {

@@ -313,6 +313,25 @@ TEST(LevelFlowTest, FirstTimeHintsAreShownOncePerPlayer) {
         EXPECT_FALSE(s.lm()->Hint_obj->activeSelf()) << "it goes after a few seconds";
     }
     {
+        // A window over the level hides the line until it closes; the line then has the
+        // rest of its time.
+        LevelScene s(jellyLevel);
+        ASSERT_TRUE(s.runUntil([&] { return s.engine().log().contains("JELLY"); }, 30.f));
+        s.run(2.f);
+        ASSERT_TRUE(s.lm()->Hint_obj->activeSelf());
+        s.input.pressBack();
+        s.run(1.f);
+        ASSERT_TRUE(s.lm()->PauseScreen);
+        EXPECT_FALSE(s.lm()->Hint_obj->activeSelf()) << "it showed through behind the pause screen";
+        s.run(10.f);
+        s.input.pressBack();
+        s.run(1.f);
+        ASSERT_FALSE(s.lm()->PauseScreen);
+        EXPECT_TRUE(s.lm()->Hint_obj->activeSelf()) << "its time ran on behind the window";
+        s.run(6.f);
+        EXPECT_FALSE(s.lm()->Hint_obj->activeSelf());
+    }
+    {
         LevelScene s(jellyLevel, true, false, {{"hint_jelly", 1}});
         ASSERT_TRUE(s.runUntil([&] { return s.engine().log().contains("JELLY"); }, 30.f));
         s.run(0.05f);
