@@ -238,7 +238,9 @@ Routine LevelManager::crt_ComputerIntro() {
     const LevelType type = levelType();
     // The level kinds without a goal panel say what they ask in a line; the training run
     // says how it guides.
-    if (type == LevelType::Shooting) showHint("Shoot the spheres that fly at you before they reach the ship", 8.f);
+    if (type == LevelType::Shooting)
+        showHint("Shoot the spheres that fly at you with their own color: " + std::to_string(csShooting::kGoal) + " to win",
+                 8.f);
     if (type == LevelType::MeteorBelt) showHint("Shoot the asteroids for jewels, then point at the jewels and fire to collect them", 8.f);
     if (type == LevelType::Mine && Tutorial)
         showHint("Training: fire at the sphere the arrow points to; the gun picks each color for you", 10.f);

@@ -355,7 +355,7 @@ TEST(LevelFlowTest, FirstTimeHintsAreShownOncePerPlayer) {
         const char* text;
         bool tutorial;
         const char* says;
-    } kinds[] = {{R"({"Level_type":2,"Level_Number":5})", false, "Shoot the spheres"},
+    } kinds[] = {{R"({"Level_type":2,"Level_Number":5})", false, "own color: 25 to win"},
                  {R"({"Level_type":4})", false, "collect them"},
                  {R"({"Level_type":3,"Level_Number":3,"Amo":15,"MineLevel":"3@0,10#2@0,7#4@0,15"})", false, "Clear every mine"},
                  {R"({"Level_type":3,"Color_Range":3,"Amo":7,"MineLevel":"3@3,1,2,1,3#6@2,1,1,4,2#9@1,5,4,2,1,1,5,6,4,5,3"})",
