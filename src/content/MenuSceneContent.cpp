@@ -412,6 +412,11 @@ GameObject* cluster(Engine& e, GameObject* groups, int index, const MapDesign::C
     GameObject* label = UiKit::panel(e, "label", pivot, Vec3(0.f, -7.6f, 3.f), Vec2(560.f, 200.f), 0.02f, false);
     label->transform().setLocalRotation(EulerDegrees(0.f, 180.f, 0.f));
     GameObject* halo = image(e, "cluster_img", label, Vec2(0.f, 380.f), Vec2(640.f), csCluster::kOpenTint, "ring", 1.f);
+    // A dark plate under the name and count: over the ringed planet's pale face they were
+    // hard to read.
+    GameObject* labelPlate = UiKit::image(e, "label_plate", label, Vec2(0.f, 15.f), Vec2(470.f, 150.f),
+                                     Color::FromBytes(0x0b, 0x10, 0x26, 150));
+    labelPlate->getComponent<platform::UIImage>()->cornerRadius = 40.f;
     UiKit::text(e, "name", label, Vec2(0.f, 50.f), design.name, 56.f, true, kText, Vec2(560.f, 70.f));
     GameObject* info = UiKit::text(e, "Cluster_Info", label, Vec2(0.f, -20.f), "0/25", 50.f, true, kCyan, Vec2(300.f, 60.f));
     GameObject* lock = image(e, "lock_img", label, Vec2(0.f, 380.f), Vec2(180.f), Color(1.f, 1.f, 1.f, 0.95f),
