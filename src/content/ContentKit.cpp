@@ -1,5 +1,8 @@
 #include "content/ContentKit.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "effects/csAutoDestroy.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/AudioSource.h"
@@ -66,6 +69,23 @@ GameObject* ContentKit::controllerModel(Engine& e, GameObject* parent) {
               Vec3(0.07f, 0.07f, 0.07f));
     meshChild(e, "tip", model, "sphere", platform::Material::unlit(Color(0.6f, 0.95f, 1.f)), Vec3(0.f, 0.f, 0.05f), Vec3(0.018f));
     return model;
+}
+
+platform::TextureData ContentKit::shadedPicture(int size, const Shade& shade) {
+    platform::TextureData t;
+    t.width = t.height = size;
+    t.repeat = false;
+    t.rgba.assign(static_cast<std::size_t>(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.f - 1.f;
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.f - 1.f;
+            const auto [lum, alpha] = shade(u, v, std::sqrt(u * u + v * v));
+            const std::size_t i = static_cast<std::size_t>((y * size + x) * 4);
+            t.rgba[i] = t.rgba[i + 1] = t.rgba[i + 2] = static_cast<std::uint8_t>(lum * 255.f);
+            t.rgba[i + 3] = static_cast<std::uint8_t>(alpha * 255.f);
+        }
+    return t;
 }
 
 }  // namespace quellix

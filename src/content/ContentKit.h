@@ -2,12 +2,15 @@
 // Small builders every content file shares: a child object that shows a mesh, a sound that
 // plays once and removes itself, and the common animation clips (pulse, slide, fade).
 // The interface's panels, texts and buttons are in UiKit.
+#include <array>
+#include <functional>
 #include <string>
 
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
 #include "platform/scene/AnimationClip.h"
 #include "platform/scene/Material.h"
+#include "platform/scene/TextureData.h"
 
 namespace quellix::platform {
 class Engine;
@@ -51,6 +54,13 @@ public:
     // A fade from black that clears most of the way in its first sixth and then eases out:
     // a scene arriving is seen at once rather than after half a second of near black.
     static AnimationClip fadeFromBlackClip(float seconds);
+
+    // A square white picture of `size` pixels, shaded pixel by pixel: `shade(u, v, r)`
+    // gives {brightness, opacity} (each 0..1) at u, v running -1..1 across the picture
+    // through the pixels' centres, r their distance from its middle. The swirls, streaks
+    // and fireballs of the effects are drawn so.
+    using Shade = std::function<std::array<float, 2>(float u, float v, float r)>;
+    static platform::TextureData shadedPicture(int size, const Shade& shade);
 };
 
 }  // namespace quellix

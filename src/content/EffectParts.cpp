@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/ContentKit.h"
 #include "effects/csImageSeq.h"
 #include "platform/scene/RenderWorld.h"
 #include "platform/scene/TextureData.h"
@@ -57,32 +58,20 @@ void EffectParts::registerBlastFrames(RenderWorld& world) {
             const float t = static_cast<float>(k) / static_cast<float>(kBlastFrames - 1);
             const float radius = 0.3f + 0.62f * std::sqrt(t);
             const float heat = std::pow(1.f - t, 1.3f);
-            TextureData tex;
-            tex.width = tex.height = kSize;
-            tex.repeat = false;
-            tex.rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
-            for (int y = 0; y < kSize; ++y)
-                for (int x = 0; x < kSize; ++x) {
-                    const float u = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
-                    const float v = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
-                    const float r = std::sqrt(u * u + v * v);
-                    const float a = std::atan2(v, u);
-                    const float wrinkle = 1.f + 0.1f * std::sin(7.f * a + 4.f * t) +
-                                          0.06f * std::sin(13.f * a - 6.f * t) + 0.04f * std::sin(23.f * a + 9.f * t);
-                    const float edge = radius * wrinkle;
-                    const float d = r / std::max(edge, 1e-3f);
-                    if (d >= 1.f) continue;
-                    // Soft outside, a brighter band of flame just inside the rim, a white core.
-                    const float body = std::pow(1.f - d, 0.6f);
-                    const float rim = std::exp(-std::pow((d - 0.8f) * 6.f, 2.f)) * (0.4f + 0.6f * t);
-                    const float core = std::exp(-d * d * 9.f) * heat;
-                    const float lum = std::clamp((body * 0.55f + rim * 0.6f) * (0.35f + 0.65f * heat) + core, 0.f, 1.f);
-                    const float alpha = std::clamp((1.f - d) * 3.f, 0.f, 1.f) * (1.f - 0.6f * t);
-                    const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
-                    tex.rgba[i] = tex.rgba[i + 1] = tex.rgba[i + 2] = static_cast<std::uint8_t>(lum * 255.f);
-                    tex.rgba[i + 3] = static_cast<std::uint8_t>(alpha * 255.f);
-                }
-            return tex;
+            return ContentKit::shadedPicture(kSize, [t, radius, heat](float u, float v, float r) -> std::array<float, 2> {
+                const float a = std::atan2(v, u);
+                const float wrinkle = 1.f + 0.1f * std::sin(7.f * a + 4.f * t) +
+                                      0.06f * std::sin(13.f * a - 6.f * t) + 0.04f * std::sin(23.f * a + 9.f * t);
+                const float edge = radius * wrinkle;
+                const float d = r / std::max(edge, 1e-3f);
+                if (d >= 1.f) return {0.f, 0.f};
+                // Soft outside, a brighter band of flame just inside the rim, a white core.
+                const float body = std::pow(1.f - d, 0.6f);
+                const float rim = std::exp(-std::pow((d - 0.8f) * 6.f, 2.f)) * (0.4f + 0.6f * t);
+                const float core = std::exp(-d * d * 9.f) * heat;
+                const float lum = std::clamp((body * 0.55f + rim * 0.6f) * (0.35f + 0.65f * heat) + core, 0.f, 1.f);
+                return {lum, std::clamp((1.f - d) * 3.f, 0.f, 1.f) * (1.f - 0.6f * t)};
+            });
         });
     }
 }

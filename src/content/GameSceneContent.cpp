@@ -110,24 +110,12 @@ void registerPortalFrames(Engine& e) {
     for (int k = 0; k < kPortalFrames; ++k) {
         const std::string name = "fx/portal_" + std::to_string(k);
         if (e.renderWorld().hasTexture(name)) continue;
-        TextureData t;
-        t.width = t.height = kSize;
-        t.repeat = false;
-        t.rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const float u = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
-                const float v = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
-                const float r = std::sqrt(u * u + v * v);
-                const float a = std::atan2(v, u) + r * 6.f - static_cast<float>(k) * (6.2831853f / 3.f / kPortalFrames);
-                const float arm = 0.5f + 0.5f * std::cos(a * 3.f);
-                const float fade = std::clamp(1.f - r, 0.f, 1.f);
-                const float lum = std::clamp(arm * fade * 1.4f + fade * fade * 0.3f, 0.f, 1.f);
-                const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
-                t.rgba[i] = t.rgba[i + 1] = t.rgba[i + 2] = static_cast<std::uint8_t>(lum * 255.f);
-                t.rgba[i + 3] = static_cast<std::uint8_t>(fade * 255.f);
-            }
-        e.renderWorld().registerTexture(name, std::move(t));
+        e.renderWorld().registerTexture(name, ContentKit::shadedPicture(kSize, [k](float u, float v, float r) -> std::array<float, 2> {
+            const float a = std::atan2(v, u) + r * 6.f - static_cast<float>(k) * (6.2831853f / 3.f / kPortalFrames);
+            const float arm = 0.5f + 0.5f * std::cos(a * 3.f);
+            const float fade = std::clamp(1.f - r, 0.f, 1.f);
+            return {std::clamp(arm * fade * 1.4f + fade * fade * 0.3f, 0.f, 1.f), fade};
+        }));
     }
 }
 

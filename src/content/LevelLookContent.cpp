@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentKit.h"
 #include "content/PlanetContent.h"
 #include "effects/csAutoDestroy.h"
 #include "effects/csImageSeq.h"
@@ -45,32 +46,21 @@ void registerWarpFrames(platform::RenderWorld& world) {
         // Made when first drawn: a run without a window never draws them.
         world.registerTextureMaker(name, [k] {
             const float phase = static_cast<float>(k) / static_cast<float>(LevelLookContent::kWarpFrames);
-            platform::TextureData t;
-            t.width = t.height = kSize;
-            t.repeat = false;
-            t.rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
-            for (int y = 0; y < kSize; ++y)
-                for (int x = 0; x < kSize; ++x) {
-                    const float u = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
-                    const float v = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
-                    const float r = std::sqrt(u * u + v * v);
-                    if (r >= 1.f) continue;
-                    const float a = (std::atan2(v, u) / (2.f * kPi) + 0.5f) * kSpokes;
-                    const int spoke = static_cast<int>(a) % kSpokes;
-                    // Each spoke its own offset and length, thin across, bright in the middle.
-                    const float seed = std::fmod(static_cast<float>(spoke) * 0.618034f, 1.f);
-                    const float across = std::exp(-std::pow((a - std::floor(a) - 0.5f) * 5.f, 2.f));
-                    // 0..1 along a streak
-                    const float along = std::fmod(r * 2.f - phase * 0.5f + seed + 4.f, 0.5f) * 2.f;
-                    const float streak = std::pow(along, 3.f) * across * (0.5f + 0.5f * seed);
-                    const float fade = std::clamp((1.f - r) * 2.5f, 0.f, 1.f) * std::clamp(r * 4.f, 0.f, 1.f);
-                    const float core = std::exp(-r * r * 18.f);
-                    const float lum = std::clamp(streak * fade * 1.6f + core + (1.f - r) * 0.12f, 0.f, 1.f);
-                    const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
-                    t.rgba[i] = t.rgba[i + 1] = t.rgba[i + 2] = static_cast<std::uint8_t>(lum * 255.f);
-                    t.rgba[i + 3] = static_cast<std::uint8_t>(std::clamp((1.f - r) * 3.f, 0.f, 1.f) * 255.f);
-                }
-            return t;
+            return ContentKit::shadedPicture(kSize, [phase](float u, float v, float r) -> std::array<float, 2> {
+                if (r >= 1.f) return {0.f, 0.f};
+                const float a = (std::atan2(v, u) / (2.f * kPi) + 0.5f) * kSpokes;
+                const int spoke = static_cast<int>(a) % kSpokes;
+                // Each spoke its own offset and length, thin across, bright in the middle.
+                const float seed = std::fmod(static_cast<float>(spoke) * 0.618034f, 1.f);
+                const float across = std::exp(-std::pow((a - std::floor(a) - 0.5f) * 5.f, 2.f));
+                // 0..1 along a streak
+                const float along = std::fmod(r * 2.f - phase * 0.5f + seed + 4.f, 0.5f) * 2.f;
+                const float streak = std::pow(along, 3.f) * across * (0.5f + 0.5f * seed);
+                const float fade = std::clamp((1.f - r) * 2.5f, 0.f, 1.f) * std::clamp(r * 4.f, 0.f, 1.f);
+                const float core = std::exp(-r * r * 18.f);
+                const float lum = std::clamp(streak * fade * 1.6f + core + (1.f - r) * 0.12f, 0.f, 1.f);
+                return {lum, std::clamp((1.f - r) * 3.f, 0.f, 1.f)};
+            });
         });
     }
 }
